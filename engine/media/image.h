@@ -1,0 +1,46 @@
+#pragma once
+// A CPU image in RGBA8. Row 0 is the BOTTOM row of the picture (the same way
+// up as textures, sprite rectangles and GL framebuffers), so a pixel (x, y)
+// here is the pixel (x, y) of a sprite rectangle or of a framebuffer read-back.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/media/geometry.h"
+
+namespace engine::media {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes, bottom row first
+
+  Image() = default;
+  Image(int w, int h, Color32 fill = {0, 0, 0, 0});
+  bool Empty() const { return width <= 0 || height <= 0; }
+  Color32 At(int x, int y) const;
+  void Set(int x, int y, Color32 c);
+  // The same picture with rows reversed (top row first <-> bottom row first).
+  Image FlippedRows() const;
+  // A copy of the rectangle (x, y, w, h), clipped to the image.
+  Image Crop(int x, int y, int w, int h) const;
+};
+
+// PNG encoding and file writing through SDL2_image. False + reason on failure.
+bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error = nullptr);
+bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
+
+// Per-pixel comparison for rendering tests: a pixel differs when any channel
+// differs by more than channelTolerance (0..255).
+struct ImageDiff {
+  bool sameSize = false;
+  int differingPixels = 0;
+  double differingFraction = 1.0;  // differing / total; 1 when sizes differ
+  int maxChannelDelta = 255;
+  // True when sizes match and at most maxFraction of the pixels differ.
+  bool Within(double maxFraction) const { return sameSize && differingFraction <= maxFraction; }
+};
+ImageDiff CompareImages(const Image& a, const Image& b, int channelTolerance);
+
+}  // namespace engine::media
