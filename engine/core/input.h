@@ -1,0 +1,58 @@
+#pragma once
+// Input as the loop sees it. The platform host (SDL window or offscreen) and the
+// test driver push raw events here; the UI event system consumes the pointer and text
+// queues at step 1 of each frame, and components read key states during the frame.
+//
+// Positions are in window pixels with the origin at the BOTTOM-left corner, y up
+// (the host converts from its own convention). Key states: GetKeyDown/GetKeyUp are
+// true during the one frame in which the press/release was processed (BeginFrame);
+// the device back key arrives as Key::Escape.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class Key { Unknown = 0, Escape, Return, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, Space, Count };
+
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+struct PointerEvent {
+  int pointerId = 0;  // 0 = mouse / first finger
+  PointerPhase phase = PointerPhase::Move;
+  float x = 0, y = 0;  // window pixels, origin bottom-left
+};
+
+struct KeyEvent {
+  Key key = Key::Unknown;
+  bool down = true;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+class Input {
+ public:
+  // Producers (main thread).
+  static void PushPointer(const PointerEvent& e);
+  static void PushKey(const KeyEvent& e);
+  static void PushText(const std::string& utf8);
+  // Size of the window (or offscreen target) in pixels; the canvas scaler reads it.
+  static void SetScreenSize(int width, int height);
+  static int ScreenWidth();
+  static int ScreenHeight();
+
+  // Called by the consumer at step 1: turns queued key events into this frame's states.
+  static void BeginFrame();
+  // Consumers take the queued pointer and text events of this frame (once).
+  static std::vector<PointerEvent> TakePointerEvents();
+  static std::vector<KeyEvent> TakeKeyEvents();  // this frame's key events, for text editing
+  static std::string TakeText();
+
+  static bool GetKey(Key k);
+  static bool GetKeyDown(Key k);
+  static bool GetKeyUp(Key k);
+
+  static void Reset();
+};
+
+}  // namespace engine
