@@ -74,6 +74,7 @@ class Texture {
   GpuTexture* Gpu() const { return gpu_.get(); }
   uint64_t GpuRevision() const { return gpuRevision_; }
   void AttachGpu(std::unique_ptr<GpuTexture> gpu, uint64_t revision);
+  void SetGpuRevision(uint64_t revision) { gpuRevision_ = revision; }
   // Drops the GPU object (its memory is freed by the renderer); CPU data, if kept, stays.
   void ReleaseGpu() { gpu_.reset(); }
   // Called by the renderer after upload: drops CPU data unless it must be kept.

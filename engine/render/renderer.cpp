@@ -1,0 +1,314 @@
+#include "engine/render/renderer.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/media/s3tc.h"
+#include "engine/render/gl.h"
+
+namespace engine::render {
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_canvas;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_pos / u_canvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform float u_alphaClip;
+out vec4 o_color;
+void main() {
+  vec4 c = texture(u_tex, v_uv) * v_color;
+  if (c.a < u_alphaClip) discard;
+  o_color = c;
+}
+)";
+
+// GPU names freed by textures go here; the renderer deletes them with its context current.
+struct DeleteQueue {
+  std::mutex mutex;
+  std::vector<GLuint> names;
+};
+
+std::atomic<uint64_t> gNextRendererId{1};
+
+class GlTexture final : public media::GpuTexture {
+ public:
+  GlTexture(GLuint name, uint64_t owner, std::shared_ptr<DeleteQueue> queue)
+      : name_(name), owner_(owner), queue_(std::move(queue)) {}
+  ~GlTexture() override {
+    std::lock_guard lock(queue_->mutex);
+    queue_->names.push_back(name_);
+  }
+  GLuint Name() const { return name_; }
+  uint64_t Owner() const { return owner_; }
+
+ private:
+  GLuint name_;
+  uint64_t owner_;
+  std::shared_ptr<DeleteQueue> queue_;
+};
+
+GLuint Compile(GLenum type, const char* src, std::string& log) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[1024];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log = buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+struct Renderer::State {
+  uint64_t id = 0;
+  RendererOptions options;
+  bool s3tc = false;
+  GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+  GLint uCanvas = -1, uTex = -1, uAlphaClip = -1;
+  std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
+  RenderStats stats;
+
+  void FlushDeletes() {
+    std::vector<GLuint> names;
+    {
+      std::lock_guard lock(deletes->mutex);
+      names.swap(deletes->names);
+    }
+    if (!names.empty()) glDeleteTextures(GLsizei(names.size()), names.data());
+  }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strstr(version, "OpenGL ES 3") == nullptr) {
+    if (error) *error = std::string("renderer: no OpenGL ES 3 context is current (") + (version ? version : "none") + ")";
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->state_ = std::make_unique<State>();
+  State& s = *r->state_;
+  s.id = gNextRendererId++;
+  s.options = options;
+  const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  s.s3tc = options.allowCompressedTextures && ext && std::strstr(ext, "GL_EXT_texture_compression_s3tc") != nullptr;
+
+  std::string log;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, log) : 0;
+  if (!vs || !fs) {
+    if (error) *error = "renderer: shader compile failed: " + log;
+    return nullptr;
+  }
+  s.program = glCreateProgram();
+  glAttachShader(s.program, vs);
+  glAttachShader(s.program, fs);
+  glLinkProgram(s.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    if (error) *error = "renderer: shader link failed";
+    return nullptr;
+  }
+  s.uCanvas = glGetUniformLocation(s.program, "u_canvas");
+  s.uTex = glGetUniformLocation(s.program, "u_tex");
+  s.uAlphaClip = glGetUniformLocation(s.program, "u_alphaClip");
+
+  glGenVertexArrays(1, &s.vao);
+  glGenBuffers(1, &s.vbo);
+  glGenBuffers(1, &s.ibo);
+  glBindVertexArray(s.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.white);
+  glBindTexture(GL_TEXTURE_2D, s.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return r;
+}
+
+Renderer::~Renderer() {
+  if (!state_) return;
+  State& s = *state_;
+  s.FlushDeletes();
+  // Textures still holding our GPU objects keep queueing into the (now orphaned) queue;
+  // those names go away with the context.
+  if (s.white) glDeleteTextures(1, &s.white);
+  if (s.vbo) glDeleteBuffers(1, &s.vbo);
+  if (s.ibo) glDeleteBuffers(1, &s.ibo);
+  if (s.vao) glDeleteVertexArrays(1, &s.vao);
+  if (s.program) glDeleteProgram(s.program);
+}
+
+bool Renderer::UsesCompressedTextures() const { return state_->s3tc; }
+const RenderStats& Renderer::LastStats() const { return state_->stats; }
+
+bool Renderer::Upload(media::Texture& texture) {
+  State& s = *state_;
+  if (texture.IsDestroyed()) return false;
+  auto* gpu = dynamic_cast<GlTexture*>(texture.Gpu());
+  bool mine = gpu && gpu->Owner() == s.id;
+  if (mine && texture.GpuRevision() == texture.Revision()) return true;
+  if (!texture.HasCpuData()) {
+    // Uploaded by another renderer (or its data was dropped): nothing to upload from.
+    return mine;
+  }
+  GLuint name = mine ? gpu->Name() : 0;
+  if (!name) glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const auto& data = texture.CpuData();
+  int w = texture.Width(), h = texture.Height();
+  if (texture.Format() == media::TextureFormat::RGBA8) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+  } else if (s.s3tc) {
+    GLenum fmt = texture.Format() == media::TextureFormat::DXT1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                                                                : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, fmt, w, h, 0, GLsizei(data.size()), data.data());
+  } else {
+    auto rgba = media::DecompressS3tc(
+        texture.Format() == media::TextureFormat::DXT1 ? media::S3tcFormat::DXT1 : media::S3tcFormat::DXT5, w, h,
+        data.data(), data.size());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  GLint wrap = texture.Wrap() == media::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    Log::Warning("renderer: upload of texture \"" + texture.Name() + "\" failed (GL error " + std::to_string(err) + ")");
+  }
+  if (mine) {
+    texture.SetGpuRevision(texture.Revision());  // same GL name, new contents
+  } else {
+    texture.AttachGpu(std::make_unique<GlTexture>(name, s.id, s.deletes), texture.Revision());
+  }
+  ++s.stats.textureUploads;
+  texture.OnUploaded();
+  return true;
+}
+
+void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear) {
+  State& s = *state_;
+  s.stats = {};
+  s.FlushDeletes();
+
+  glViewport(0, 0, vp.pixelWidth, vp.pixelHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  GLbitfield mask = GL_STENCIL_BUFFER_BIT;
+  if (clear) {
+    glClearColor(clear->r, clear->g, clear->b, clear->a);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(mask);
+  if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) return;
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(s.program);
+  glUniform2f(s.uCanvas, vp.canvasWidth, vp.canvasHeight);
+  glUniform1i(s.uTex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(s.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(Vertex)), list.Vertices().data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.Indices().size() * sizeof(uint32_t)), list.Indices().data(),
+               GL_STREAM_DRAW);
+
+  float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  for (const DrawBatch& b : list.Batches()) {
+    ++s.stats.batches;
+    if (b.indexCount == 0) continue;
+    GLuint tex = s.white;
+    if (b.texture) {
+      if (!Upload(*b.texture)) {
+        ++s.stats.skippedBatches;
+        continue;
+      }
+      auto* gpu = dynamic_cast<GlTexture*>(b.texture->Gpu());
+      if (!gpu || gpu->Owner() != s.id) {
+        ++s.stats.skippedBatches;
+        continue;
+      }
+      tex = gpu->Name();
+    }
+    glBindTexture(GL_TEXTURE_2D, tex);
+    if (b.clip) {
+      int x0 = int(std::floor(b.clip->x * sx + 0.5f)), y0 = int(std::floor(b.clip->y * sy + 0.5f));
+      int x1 = int(std::floor(b.clip->XMax() * sx + 0.5f)), y1 = int(std::floor(b.clip->YMax() * sy + 0.5f));
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    const StencilState& st = b.stencil;
+    if (st.func == StencilFunc::Always && st.op == StencilOp::Keep) {
+      glDisable(GL_STENCIL_TEST);
+    } else {
+      glEnable(GL_STENCIL_TEST);
+      GLenum func = st.func == StencilFunc::Always ? GL_ALWAYS : st.func == StencilFunc::Equal ? GL_EQUAL : GL_NOTEQUAL;
+      glStencilFunc(func, st.ref, 0xFF);
+      GLenum op = st.op == StencilOp::Increment ? GL_INCR : st.op == StencilOp::Decrement ? GL_DECR : GL_KEEP;
+      glStencilOp(GL_KEEP, GL_KEEP, op);
+    }
+    // Transparent parts of a mask's shape must not count as inside the mask.
+    glUniform1f(s.uAlphaClip, st.op == StencilOp::Keep ? 0.0f : 0.01f);
+    GLboolean cw = st.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(cw, cw, cw, cw);
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
+    ++s.stats.drawCalls;
+    s.stats.triangles += int(b.indexCount / 3);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine::render

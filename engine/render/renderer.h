@@ -1,0 +1,67 @@
+#pragma once
+// Renderer: executes a DrawList on the GLES3 context that is current when it
+// is created (an OffscreenContext, or the SDL host's window context). It draws
+// into whatever framebuffer is bound: a RenderTarget, or the window (0). The
+// context must have an 8-bit stencil buffer for masks.
+//
+// Textures are uploaded lazily at their first draw (and again when their
+// Revision() changes): RGBA8 as is; DXT1/DXT5 compressed when the context has
+// GL_EXT_texture_compression_s3tc, otherwise decoded to RGBA8 on the CPU.
+// After upload the CPU copy is dropped unless the texture keeps it. GPU
+// textures are freed when their Texture is destroyed or freed; the deletion is
+// carried out at the renderer's next Render (or its destruction).
+//
+// Render the frame as: renderer.Render(list, {canvasW, canvasH, targetW, targetH}, clearColour).
+// The canvas (origin bottom-left, y up, in canvas units) fills the whole viewport.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/draw_list.h"
+
+namespace engine::render {
+
+struct Viewport {
+  float canvasWidth = 1080;   // canvas units mapped onto the target's full width
+  float canvasHeight = 1920;
+  int pixelWidth = 1080;      // size of the bound framebuffer, pixels
+  int pixelHeight = 1920;
+};
+
+struct RendererOptions {
+  // False forces the CPU S3TC path even when the context could take the blocks.
+  bool allowCompressedTextures = true;
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int batches = 0;
+  int triangles = 0;
+  int textureUploads = 0;
+  int skippedBatches = 0;  // on destroyed or unreadable textures
+};
+
+class Renderer {
+ public:
+  // Null + reason when no usable GLES3 context is current.
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options = {}, std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // True when DXT blocks are uploaded compressed.
+  bool UsesCompressedTextures() const;
+  // Clears colour (if given) and always the stencil, then draws the list.
+  void Render(const DrawList& list, const Viewport& viewport, std::optional<media::Color> clear = media::Color::Black());
+  const RenderStats& LastStats() const;
+
+  // Makes sure the texture is on the GPU (normally done at first draw). False if it cannot be.
+  bool Upload(media::Texture& texture);
+
+ private:
+  Renderer() = default;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,23 @@
+#pragma once
+// Geometry of sprites for the DrawList. Rectangles are in canvas units.
+// A sprite that cannot draw (no texture, destroyed texture) adds nothing.
+#include "engine/media/sprite.h"
+#include "engine/render/draw_list.h"
+
+namespace engine::render {
+
+// The whole sprite stretched over rect.
+void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color);
+
+// Nine-slice: the corners keep their size (border pixels * unitsPerPixel canvas
+// units), edges stretch along one axis, the centre along both (omitted when
+// fillCenter is false). When rect is smaller than two borders, the borders
+// shrink in proportion so they meet. A sprite without borders draws as simple.
+void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color,
+                        float unitsPerPixel = 1.0f, bool fillCenter = true);
+
+// Canvas units per sprite pixel for sliced borders: referencePixelsPerUnit / sprite's pixels per unit
+// (the canvas's reference pixels per unit is 100 by default).
+float SlicedUnitsPerPixel(const media::Sprite& sprite, float referencePixelsPerUnit = 100.0f);
+
+}  // namespace engine::render

@@ -1,0 +1,287 @@
+// Offscreen rendering through EGL (Mesa llvmpipe here): quads, batching, clipping,
+// stencil masks and cut-outs, nine-slice sprites, compressed textures, text, screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/media/dds.h"
+#include "engine/media/image_decode.h"
+#include "engine/render/offscreen_context.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_mesh.h"
+#include "engine/render/text_layout.h"
+#include "test_images.h"
+
+using namespace engine::render;
+using engine::media::Color;
+using engine::media::Image;
+using engine::media::Sprite;
+using engine::media::Texture;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+// One context for the suite; each test gets a fresh 100x100 target where 1 canvas unit = 1 pixel.
+class OffscreenRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    context_ = OffscreenContext::Create(&error).release();
+    if (!context_) skipReason_ = error;
+  }
+  static void TearDownTestSuite() {
+    delete context_;
+    context_ = nullptr;
+  }
+  void SetUp() override {
+    if (!context_) GTEST_SKIP() << "no EGL/GLES3 context: " << skipReason_;
+    ASSERT_TRUE(context_->MakeCurrent());
+    std::string error;
+    target_ = RenderTarget::Create(100, 100, &error);
+    ASSERT_TRUE(target_) << error;
+    renderer_ = Renderer::Create({}, &error);
+    ASSERT_TRUE(renderer_) << error;
+  }
+  Image Draw(const DrawList& list, Renderer* r = nullptr) {
+    target_->Bind();
+    (r ? r : renderer_.get())->Render(list, {100, 100, 100, 100}, Color::Black());
+    return target_->ReadPixels();
+  }
+  static void ExpectNear(Color32 got, Color32 want, int tol = 3) {
+    EXPECT_NEAR(got.r, want.r, tol);
+    EXPECT_NEAR(got.g, want.g, tol);
+    EXPECT_NEAR(got.b, want.b, tol);
+  }
+
+  static OffscreenContext* context_;
+  static std::string skipReason_;
+  std::unique_ptr<RenderTarget> target_;
+  std::unique_ptr<Renderer> renderer_;
+};
+OffscreenContext* OffscreenRender::context_ = nullptr;
+std::string OffscreenRender::skipReason_;
+
+std::shared_ptr<Texture> TwoToneTexture() {
+  // 4x4: bottom two rows red, top two rows blue.
+  Image img(4, 4, kRed);
+  for (int y = 2; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) img.Set(x, y, kBlue);
+  return Texture::FromImage("two-tone", img);
+}
+
+}  // namespace
+
+TEST_F(OffscreenRender, QuadsLandInCanvasUnitsWithOriginBottomLeftAndBatch) {
+  DrawList list;
+  list.AddRect({0, 0, 50, 50}, kRed);      // bottom-left
+  list.AddRect({50, 50, 50, 50}, kGreen);  // top-right
+  list.AddRect({0, 50, 50, 50}, {0, 0, 255, 128});  // top-left, half transparent over black
+  EXPECT_EQ(list.Batches().size(), 1u);    // same texture and state: one draw call
+  Image img = Draw(list);
+  ExpectNear(img.At(10, 10), kRed);
+  ExpectNear(img.At(90, 90), kGreen);
+  ExpectNear(img.At(10, 90), {0, 0, 128, 255});
+  ExpectNear(img.At(90, 10), kBlack);
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 1);
+
+  // A canvas twice the target's size is scaled down onto it.
+  DrawList big;
+  big.AddRect({100, 100, 100, 100}, kGreen);
+  target_->Bind();
+  renderer_->Render(big, {200, 200, 100, 100});
+  Image scaled = target_->ReadPixels();
+  ExpectNear(scaled.At(75, 75), kGreen);
+  ExpectNear(scaled.At(25, 25), kBlack);
+}
+
+TEST_F(OffscreenRender, BatchesSplitOnTextureClipAndStencilChanges) {
+  auto tex = TwoToneTexture();
+  DrawList list;
+  list.AddRect({0, 0, 10, 10}, kRed);
+  list.AddQuad(tex, {10, 0, 10, 10}, {0, 0, 1, 1}, {255, 255, 255, 255});
+  list.AddQuad(tex, {20, 0, 10, 10}, {0, 0, 1, 1}, {255, 255, 255, 255});  // joins
+  list.PushClipRect({0, 0, 50, 50});
+  list.AddQuad(tex, {30, 0, 10, 10}, {0, 0, 1, 1}, {255, 255, 255, 255});  // new: clip
+  list.PopClipRect();
+  list.BeginMask(false);
+  list.AddRect({0, 0, 100, 100}, kRed);  // new: stencil write
+  list.EndMask();
+  list.AddRect({0, 0, 10, 10}, kRed);  // new: stencil test
+  EXPECT_EQ(list.Batches().size(), 5u);
+  Draw(list);
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 5);
+  EXPECT_EQ(renderer_->LastStats().textureUploads, 1);
+}
+
+TEST_F(OffscreenRender, ClipRectsIntersectAndCutGeometry) {
+  DrawList list;
+  list.PushClipRect({0, 0, 60, 100});
+  list.PushClipRect({40, 0, 60, 100});  // intersection: x in [40, 60)
+  list.AddRect({0, 0, 100, 100}, kGreen);
+  list.PopClipRect();
+  list.PopClipRect();
+  list.AddRect({0, 0, 10, 10}, kRed);  // unclipped again
+  Image img = Draw(list);
+  ExpectNear(img.At(50, 50), kGreen);
+  ExpectNear(img.At(30, 50), kBlack);
+  ExpectNear(img.At(70, 50), kBlack);
+  ExpectNear(img.At(5, 5), kRed);
+}
+
+TEST_F(OffscreenRender, MaskClipsChildrenCutoutDrawsOutsideAndPopRestores) {
+  DrawList list;
+  list.BeginMask(false);                 // mask graphic hidden
+  list.AddRect({20, 20, 60, 60}, kRed);
+  list.EndMask();
+  EXPECT_EQ(list.MaskDepth(), 1);
+  list.AddRect({0, 0, 100, 100}, kGreen);  // masked child: only inside
+  list.BeginCutout();
+  list.AddRect({0, 0, 100, 100}, kBlue);   // cut-out: only outside the mask
+  list.EndCutout();
+  list.PopMask();
+  EXPECT_EQ(list.MaskDepth(), 0);
+  list.AddRect({0, 0, 10, 100}, kRed);     // after the pop: unmasked
+  Image img = Draw(list);
+  ExpectNear(img.At(50, 50), kGreen);
+  ExpectNear(img.At(21, 79), kGreen);
+  ExpectNear(img.At(90, 90), kBlue);
+  ExpectNear(img.At(50, 10), kBlue);
+  ExpectNear(img.At(5, 50), kRed);
+}
+
+TEST_F(OffscreenRender, NestedMasksIntersectAndTransparentMaskPixelsDoNotCount) {
+  // Mask texture: left half opaque, right half fully transparent.
+  Image m(4, 1, {255, 255, 255, 255});
+  m.Set(2, 0, {255, 255, 255, 0});
+  m.Set(3, 0, {255, 255, 255, 0});
+  auto half = Texture::FromImage("half-mask", m);
+  DrawList list;
+  list.BeginMask(true);  // shown: the mask graphic draws in white where opaque
+  list.AddQuad(half, {0, 0, 100, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
+  list.EndMask();
+  list.BeginMask(false);
+  list.AddRect({0, 0, 100, 30}, kRed);  // second mask: bottom strip, intersected with the first
+  list.EndMask();
+  list.AddRect({0, 0, 100, 100}, kGreen);
+  list.PopMask();
+  list.PopMask();
+  Image img = Draw(list);
+  ExpectNear(img.At(20, 15), kGreen);                 // inside both
+  ExpectNear(img.At(20, 60), {255, 255, 255, 255});   // only the first: its shown graphic
+  ExpectNear(img.At(80, 15), kBlack);                 // transparent part of the first mask
+}
+
+TEST_F(OffscreenRender, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
+  // 12x12 sprite, 4-pixel borders: corners red, edges green, centre blue.
+  Image img(12, 12, kGreen);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      bool ex = x < 4 || x >= 8, ey = y < 4 || y >= 8;
+      img.Set(x, y, ex && ey ? kRed : (!ex && !ey ? kBlue : kGreen));
+    }
+  Sprite sprite(Texture::FromImage("nine", img), {}, {0.5f, 0.5f}, 100, {4, 4, 4, 4});
+  DrawList list;
+  AppendSlicedSprite(list, sprite, {10, 10, 80, 60}, {255, 255, 255, 255}, 2.0f);  // borders 8 units
+  Image out = Draw(list);
+  ExpectNear(out.At(13, 13), kRed, 10);   // bottom-left corner
+  ExpectNear(out.At(86, 66), kRed, 10);   // top-right corner
+  ExpectNear(out.At(50, 13), kGreen, 10); // bottom edge
+  ExpectNear(out.At(13, 40), kGreen, 10); // left edge
+  ExpectNear(out.At(50, 40), kBlue, 10);  // centre
+  ExpectNear(out.At(5, 5), kBlack);
+
+  DrawList hollow;
+  AppendSlicedSprite(hollow, sprite, {10, 10, 80, 60}, {255, 255, 255, 255}, 2.0f, false);
+  ExpectNear(Draw(hollow).At(50, 40), kBlack);
+}
+
+TEST_F(OffscreenRender, DestroyedTexturesDrawNothing) {
+  auto tex = TwoToneTexture();
+  Sprite sprite(tex);
+  DrawList before;
+  AppendSprite(before, sprite, {0, 0, 100, 100}, {255, 255, 255, 255});
+  ExpectNear(Draw(before).At(50, 10), kRed);  // uploaded and drawn, bottom row red
+  tex->Destroy();
+  ExpectNear(Draw(before).At(50, 10), kBlack);  // recorded before: skipped at render
+  DrawList after;
+  AppendSprite(after, sprite, {0, 0, 100, 100}, {255, 255, 255, 255});
+  EXPECT_TRUE(after.Empty());
+}
+
+TEST_F(OffscreenRender, DdsDrawsTheSameCompressedOrDecodedOnTheCpu) {
+  using namespace rendertest;
+  const int kAll0[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+  // 4x8, DDS order: top block blue, bottom block red.
+  auto blocks = Dxt1Block(Rgb565(0, 0, 255), 0, kAll0);
+  auto bottom = Dxt1Block(Rgb565(255, 0, 0), 0, kAll0);
+  blocks.insert(blocks.end(), bottom.begin(), bottom.end());
+  auto bytes = engine::media::EncodeDds(engine::media::TextureFormat::DXT1, 4, 8, blocks);
+  std::string error;
+  auto cpuRenderer = Renderer::Create({.allowCompressedTextures = false}, &error);
+  ASSERT_TRUE(cpuRenderer) << error;
+  EXPECT_FALSE(cpuRenderer->UsesCompressedTextures());
+  Image results[2];
+  Renderer* renderers[2] = {renderer_.get(), cpuRenderer.get()};
+  for (int i = 0; i < 2; ++i) {
+    auto t = engine::media::DecodeTexture("sheet.dds", bytes);
+    ASSERT_TRUE(t) << t.error;
+    DrawList list;
+    AppendSprite(list, Sprite(t.texture), {0, 0, 100, 100}, {255, 255, 255, 255});
+    results[i] = Draw(list, renderers[i]);
+    EXPECT_FALSE(t.texture->HasCpuData());  // dropped after upload
+  }
+  ExpectNear(results[0].At(50, 20), kRed);
+  ExpectNear(results[0].At(50, 80), kBlue);
+  EXPECT_EQ(engine::media::CompareImages(results[0], results[1], 2).differingPixels, 0);
+}
+
+TEST_F(OffscreenRender, TextDrawsGlyphsFromTheAtlas) {
+  TextRun run;
+  run.text = "Bonjour";
+  run.size = 30;
+  run.color = {1, 1, 1, 1};
+  std::vector<TextRun> runs = {run};
+  TextLayoutParams p;
+  p.boxWidth = 100;
+  p.boxHeight = 100;
+  p.wrap = false;
+  TextLayout layout = LayoutText(runs, p);
+  DrawList list;
+  AppendText(list, layout, {0, 0});
+  Image img = Draw(list);
+  if (const char* dir = std::getenv("RENDER_TESTS_SHOTS")) engine::media::SavePng(img, std::string(dir) + "/text.png");
+  int lit = 0, litBottom = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (img.At(x, y).r > 128) (y < 50 ? litBottom : lit)++;
+  EXPECT_GT(lit, 100);        // glyph pixels near the top of the box
+  EXPECT_EQ(litBottom, 0);    // top-aligned text leaves the bottom empty
+}
+
+TEST_F(OffscreenRender, ScreenshotWritesAPngThatReadsBackTheSame) {
+  DrawList list;
+  list.AddRect({0, 0, 100, 50}, kRed);
+  list.AddRect({0, 50, 100, 50}, {0, 0, 255, 255});
+  Image shot = Draw(list);
+  auto path = std::filesystem::temp_directory_path() / ("render_tests_shot_" + std::to_string(getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(engine::media::SavePng(shot, path.string(), &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(engine::media::ReadFileBytes(path.string(), bytes, &error)) << error;
+  std::filesystem::remove(path);
+  auto back = engine::media::DecodeImage(bytes, &error);
+  ASSERT_TRUE(back) << error;
+  auto diff = engine::media::CompareImages(shot, *back, 0);
+  EXPECT_TRUE(diff.Within(0.0));
+  ExpectNear(back->At(50, 10), kRed);  // bottom stays bottom through the file
+  // The comparison helper sees a change.
+  back->Set(1, 1, kGreen);
+  back->Set(2, 2, {250, 0, 0, 255});
+  auto changed = engine::media::CompareImages(shot, *back, 10);
+  EXPECT_EQ(changed.differingPixels, 1);
+  EXPECT_FALSE(changed.Within(0.00001));
+  EXPECT_TRUE(changed.Within(0.001));
+  EXPECT_FALSE(engine::media::CompareImages(shot, Image(10, 10), 0).sameSize);
+}
