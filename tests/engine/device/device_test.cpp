@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/device/device.h"
@@ -127,6 +129,31 @@ TEST_F(OpenUrlTest, ShellCharactersStayInsideOneArgument) {
   engine::LogCapture log;
   EXPECT_EQ(OpenUrl("https://example.org"), OpenUrlResult::Failed);
   EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "could not start"), 1);
+}
+
+// The real spawner, with a stand-in xdg-open first in PATH that records its
+// arguments: the address arrives as one argument, and no shell ran it.
+TEST_F(DeviceFolder, DefaultSpawnerPassesTheAddressAsOneArgument) {
+  fs::create_directories(root_ / "bin");
+  fs::path script = root_ / "bin" / "xdg-open";
+  fs::path out = root_ / "args.txt";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$PALMARES_TEST_OUT.part\"\n"
+                        << "mv \"$PALMARES_TEST_OUT.part\" \"$PALMARES_TEST_OUT\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", ((root_ / "bin").string() + ":" + oldPath).c_str(), 1);
+  setenv("PALMARES_TEST_OUT", out.c_str(), 1);
+
+  const std::string address = "https://example.org/?a=1;touch${IFS}" + (root_ / "pwned").string() + "&b=`id`";
+  EXPECT_EQ(OpenUrl(address), OpenUrlResult::Opened);
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
+  setenv("PATH", oldPath.c_str(), 1);
+  unsetenv("PALMARES_TEST_OUT");
+
+  std::ifstream in(out);
+  std::string recorded{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(recorded, "1|" + address);
+  EXPECT_FALSE(fs::exists(root_ / "pwned"));
 }
 
 TEST(DeviceServices, VibrateLogsAndQuitReachesTheHost) {
