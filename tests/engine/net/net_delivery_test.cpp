@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/net/http_client.h"
+#include "engine/net/request_await.h"
 #include "net_support.h"
 
 using namespace engine::net;
@@ -96,6 +97,35 @@ TEST_F(NetDelivery, ManyRequestsInFlightAllCompleteAndReuseConnections) {
   auto b = HttpRequest::Create(server.Url("/hello"));
   client.SendAndWait(b);
   EXPECT_EQ(a->Response()->body, b->Response()->body);  // same client port
+}
+
+engine::FrameTask AwaitRequest(std::shared_ptr<HttpRequest> request, std::vector<std::string>& journal) {
+  journal.push_back("waiting");
+  HttpResponse* response = co_await request;
+  journal.push_back(response ? "resumed " + std::to_string(response->statusCode) : "resumed without answer");
+  response = co_await engine::net::Await(request);  // already done: straight on
+  journal.push_back("again " + std::to_string(response ? response->statusCode : 0));
+}
+
+TEST_F(NetDelivery, AFrameTaskAwaitingARequestResumesAfterItsCallback) {
+  engine::TaskScheduler scheduler;
+  std::vector<std::string> journal;
+  auto r = HttpRequest::Create(server.Url("/hello"), HttpMethod::Get,
+                               [&](HttpRequest&, HttpResponse*) { journal.push_back("callback"); });
+  client.Send(r);
+  auto task = scheduler.Start(AwaitRequest(r, journal));
+  EXPECT_EQ(journal, (std::vector<std::string>{"waiting"}));
+  int64_t frame = 0;
+  while (!task.Finished() && frame < 5000) {
+    ++frame;
+    scheduler.BeginFrame(frame, static_cast<double>(frame) * 0.01);
+    engine::MainThreadQueue::Drain();  // step 2
+    scheduler.RunFrameStep();          // step 4
+    scheduler.RunEndOfFrameStep();     // step 7
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(task.Finished());
+  EXPECT_EQ(journal, (std::vector<std::string>{"waiting", "callback", "resumed 200", "again 200"}));
 }
 
 }  // namespace
