@@ -28,6 +28,8 @@ void SaveModule::Init() {
     storeSettings.encryption = saveConf->encryptsData ? engine::store::Encryption::Aes : engine::store::Encryption::None;
     storeSettings.password = saveConf->encryptionPassword.value_or("");
     globalSavePath = engine::device::DataFolder();
+    std::string folderError;
+    if (!engine::device::EnsureDataFolder(&folderError)) engine::Log::Error(folderError);
     store_ = std::make_shared<engine::store::SaveStore>(globalSavePath, storeSettings);
     engine::Log::Info("Save folder : " + globalSavePath.string());
   } catch (const std::exception& e) {

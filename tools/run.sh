@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# `make run`: the reference server with demo data on 127.0.0.1 and the client against it.
+set -uo pipefail
+BUILD_DIR=${1:-build}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BIN="$ROOT/$BUILD_DIR/bin"
+PORT=${PALMARES_PORT:-8765}
+OUT=${PALMARES_SCREENSHOTS:-$ROOT/out/screenshots}
+DATA=${PALMARES_DATA_DIR:-$ROOT/out/data}
+mkdir -p "$OUT" "$DATA"
+
+if [ ! -x "$BIN/palmares-server" ]; then
+  echo "run: the server is not built yet ($BIN/palmares-server is missing)."
+  exit 1
+fi
+
+"$BIN/palmares-server" --seed --port "$PORT" --db "$ROOT/out/demo.sqlite" > "$ROOT/out/server.log" 2>&1 &
+SERVER_PID=$!
+trap 'kill $SERVER_PID 2>/dev/null; wait $SERVER_PID 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+  if grep -q "listening" "$ROOT/out/server.log" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+echo "run: demo server on http://127.0.0.1:$PORT/ (log: out/server.log)"
+echo "run: demo login AGENT01 / palmares (also EQUIPE01, UNITE01, CENTRE01, DIRECTION)"
+
+if [ ! -x "$BIN/palmares" ]; then
+  echo "run: the client is not built yet."
+  exit 1
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${PALMARES_HEADLESS:-}" ]; then
+  exec "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --data-dir "$DATA"
+fi
+
+echo "run: no display: headless tour, screenshots in $OUT"
+"$BIN/palmares" session --server "http://127.0.0.1:$PORT/" --user AGENT01 --password palmares --data-dir "$DATA"
+if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
+  "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$DATA" \
+    --scenario "$ROOT/tools/tour.scenario" --screenshots "$OUT"
+  echo "run: screenshots written to $OUT"
+fi
