@@ -1,0 +1,251 @@
+-- Palmarès reference server schema. Applied at start with IF NOT EXISTS, so an
+-- existing database file keeps its data.
+
+CREATE TABLE IF NOT EXISTS centers (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  icon TEXT NOT NULL DEFAULT '',
+  enabled INTEGER NOT NULL DEFAULT 1,
+  owner_id INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS units (
+  id INTEGER PRIMARY KEY,
+  center_id INTEGER REFERENCES centers(id),
+  name TEXT NOT NULL,
+  icon TEXT NOT NULL DEFAULT '',
+  enabled INTEGER NOT NULL DEFAULT 1,
+  owner_id INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS jobs (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  enabled INTEGER NOT NULL DEFAULT 1
+);
+
+CREATE TABLE IF NOT EXISTS teams (
+  id INTEGER PRIMARY KEY,
+  unit_id INTEGER REFERENCES units(id),
+  job_id INTEGER REFERENCES jobs(id),
+  name TEXT NOT NULL,
+  icon TEXT NOT NULL DEFAULT '',
+  enabled INTEGER NOT NULL DEFAULT 1,
+  owner_id INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS players (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  password_hash TEXT,              -- NULL: the account cannot log in
+  email TEXT NOT NULL DEFAULT '',
+  first_name TEXT NOT NULL DEFAULT '',
+  last_name TEXT NOT NULL DEFAULT '',
+  pseudo TEXT NOT NULL DEFAULT '',
+  role INTEGER NOT NULL DEFAULT 1,
+  tag TEXT NOT NULL DEFAULT '',
+  team_id INTEGER REFERENCES teams(id),
+  job_id INTEGER REFERENCES jobs(id),
+  birthday TEXT NOT NULL DEFAULT '',
+  enabled INTEGER NOT NULL DEFAULT 1,
+  coins INTEGER NOT NULL DEFAULT 0,
+  green_tokens INTEGER NOT NULL DEFAULT 0,
+  blue_tokens INTEGER NOT NULL DEFAULT 0,
+  red_tokens INTEGER NOT NULL DEFAULT 0,
+  purple_tokens INTEGER NOT NULL DEFAULT 0,
+  gold_tokens INTEGER NOT NULL DEFAULT 0,
+  mein_team INTEGER,
+  mein_unit INTEGER,
+  mein_center INTEGER,
+  nb_boosters INTEGER NOT NULL DEFAULT 0,
+  challenge_budget INTEGER NOT NULL DEFAULT 0,
+  nb_owned INTEGER NOT NULL DEFAULT 0,
+  avatar_thumbnail TEXT NOT NULL DEFAULT '',
+  gender INTEGER NOT NULL DEFAULT 0,
+  eyes_color TEXT NOT NULL DEFAULT '4A3B2A',
+  hair_color TEXT NOT NULL DEFAULT '2B1B10',
+  mouth_color TEXT NOT NULL DEFAULT 'B5524A'
+);
+CREATE INDEX IF NOT EXISTS players_team ON players(team_id);
+
+-- Session tokens are kept only as SHA-256 digests.
+CREATE TABLE IF NOT EXISTS tokens (
+  token_hash TEXT PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  created TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS gauges (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  short_description TEXT NOT NULL DEFAULT '',
+  resolution INTEGER NOT NULL DEFAULT 1,
+  resolution_days INTEGER NOT NULL DEFAULT 1,
+  icon TEXT NOT NULL DEFAULT '',
+  priority INTEGER NOT NULL DEFAULT 0,
+  primary_rank INTEGER NOT NULL DEFAULT 0,
+  secondary_rank INTEGER NOT NULL DEFAULT 0,
+  ratio_multiplier REAL NOT NULL DEFAULT 1,
+  ratio_multiplier_2 REAL NOT NULL DEFAULT 1,
+  ratio_multiplier_3 REAL NOT NULL DEFAULT 1,
+  ratio_multiplier_4 REAL NOT NULL DEFAULT 1,
+  total_multiplier REAL NOT NULL DEFAULT 1,
+  total_multiplier_2 REAL NOT NULL DEFAULT 1,
+  total_multiplier_3 REAL NOT NULL DEFAULT 1,
+  total_multiplier_4 REAL NOT NULL DEFAULT 1,
+  enabled INTEGER NOT NULL DEFAULT 1,
+  battle_type INTEGER NOT NULL DEFAULT 0,
+  start_date TEXT,                  -- 'YYYY-MM-DD' or NULL
+  end_date TEXT,
+  token_multiplier INTEGER NOT NULL DEFAULT 1,
+  -- Daily objective thresholds of one player, red lowest, gold highest.
+  objective_red REAL NOT NULL DEFAULT 0,
+  objective_green REAL NOT NULL DEFAULT 0,
+  objective_blue REAL NOT NULL DEFAULT 0,
+  objective_purple REAL NOT NULL DEFAULT 0,
+  objective_gold REAL NOT NULL DEFAULT 0,
+  -- Daily minimum total per column for a result to count.
+  min_total INTEGER NOT NULL DEFAULT 0,
+  min_total_2 INTEGER NOT NULL DEFAULT 0,
+  min_total_3 INTEGER NOT NULL DEFAULT 0,
+  min_total_4 INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS gauge_criteria (
+  id INTEGER PRIMARY KEY,
+  gauge_id INTEGER NOT NULL REFERENCES gauges(id),
+  position INTEGER NOT NULL DEFAULT 0,
+  display INTEGER NOT NULL,
+  column_index INTEGER NOT NULL DEFAULT 0,
+  criterion_type INTEGER NOT NULL,
+  criterion_value REAL NOT NULL DEFAULT 0,
+  explain INTEGER NOT NULL DEFAULT 1,
+  explain_mode INTEGER NOT NULL DEFAULT 0,
+  label TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS gauge_criteria_gauge ON gauge_criteria(gauge_id, position);
+
+-- Which gauges apply to which job; tag is the activity label of the pair.
+CREATE TABLE IF NOT EXISTS gauge_jobs (
+  gauge_id INTEGER NOT NULL REFERENCES gauges(id),
+  job_id INTEGER NOT NULL REFERENCES jobs(id),
+  tag TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (gauge_id, job_id)
+);
+
+-- One row per player, gauge and day; four value/total columns.
+CREATE TABLE IF NOT EXISTS gauge_values (
+  gauge_id INTEGER NOT NULL,
+  day TEXT NOT NULL,                -- 'YYYY-MM-DD'
+  player_id INTEGER NOT NULL,
+  value REAL NOT NULL DEFAULT 0,
+  total REAL NOT NULL DEFAULT 0,
+  value_2 REAL NOT NULL DEFAULT 0,
+  total_2 REAL NOT NULL DEFAULT 0,
+  value_3 REAL NOT NULL DEFAULT 0,
+  total_3 REAL NOT NULL DEFAULT 0,
+  value_4 REAL NOT NULL DEFAULT 0,
+  total_4 REAL NOT NULL DEFAULT 0,
+  PRIMARY KEY (gauge_id, day, player_id)
+) WITHOUT ROWID;
+
+CREATE TABLE IF NOT EXISTS pokes (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  trigger_name TEXT NOT NULL DEFAULT '',
+  image TEXT NOT NULL DEFAULT ''
+);
+
+CREATE TABLE IF NOT EXISTS player_pokes (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  poke_id INTEGER NOT NULL REFERENCES pokes(id),
+  PRIMARY KEY (player_id, poke_id)
+);
+
+CREATE TABLE IF NOT EXISTS conversations (
+  id INTEGER PRIMARY KEY,
+  target_type TEXT NOT NULL,        -- player, team, unit, center
+  target_id INTEGER NOT NULL,
+  creator_id INTEGER NOT NULL REFERENCES players(id),
+  read_only INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS conversation_members (
+  conversation_id INTEGER NOT NULL REFERENCES conversations(id),
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  last_read_id INTEGER NOT NULL DEFAULT 0,
+  hidden INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (conversation_id, player_id)
+);
+CREATE INDEX IF NOT EXISTS conversation_members_player ON conversation_members(player_id);
+
+CREATE TABLE IF NOT EXISTS messages (
+  id INTEGER PRIMARY KEY,
+  conversation_id INTEGER NOT NULL REFERENCES conversations(id),
+  sender_id INTEGER NOT NULL REFERENCES players(id),
+  text TEXT NOT NULL,
+  date TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS messages_conversation ON messages(conversation_id, id);
+
+-- Player battles (kind 'player') and team battles (kind 'team') share one id space.
+CREATE TABLE IF NOT EXISTS battles (
+  id INTEGER PRIMARY KEY,
+  kind TEXT NOT NULL,
+  challenger_player_id INTEGER,
+  challenged_player_id INTEGER,
+  challenger_team_id INTEGER,
+  challenged_team_id INTEGER,
+  gauge_id INTEGER NOT NULL REFERENCES gauges(id),
+  status INTEGER NOT NULL DEFAULT 0,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  winner INTEGER NOT NULL DEFAULT 0,
+  challenger_value REAL NOT NULL DEFAULT 0,
+  challenger_total_value REAL,
+  challenged_value REAL NOT NULL DEFAULT 0,
+  challenged_total_value REAL,
+  sent_time TEXT NOT NULL,
+  responded_time TEXT,
+  resolved_time TEXT,
+  token INTEGER,
+  masked_by_challenger INTEGER NOT NULL DEFAULT 0,
+  masked_by_challenged INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS challenges (
+  id INTEGER PRIMARY KEY,
+  target_type TEXT NOT NULL,        -- player, team, unit, center, national
+  target_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  creator_id INTEGER NOT NULL REFERENCES players(id),
+  type INTEGER NOT NULL DEFAULT 0,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  resolved_time TEXT,
+  max_winners INTEGER NOT NULL DEFAULT 0,
+  objective INTEGER NOT NULL DEFAULT 0,
+  reward TEXT NOT NULL DEFAULT '',
+  coin_reward INTEGER NOT NULL DEFAULT 0,
+  player_coin_reward INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS challenge_gauges (
+  challenge_id INTEGER NOT NULL REFERENCES challenges(id),
+  gauge_id INTEGER NOT NULL REFERENCES gauges(id),
+  PRIMARY KEY (challenge_id, gauge_id)
+);
+
+CREATE TABLE IF NOT EXISTS challenge_masks (
+  challenge_id INTEGER NOT NULL REFERENCES challenges(id),
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  PRIMARY KEY (challenge_id, player_id)
+);
+
+CREATE TABLE IF NOT EXISTS challenge_winners (
+  challenge_id INTEGER NOT NULL REFERENCES challenges(id),
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  PRIMARY KEY (challenge_id, player_id)
+);

@@ -1,0 +1,190 @@
+// Authentication, the logged-in player, and the players collection.
+#include <algorithm>
+
+#include "server/src/api.h"
+#include "server/src/crypto.h"
+#include "server/src/records.h"
+#include "server/src/text_fold.h"
+
+namespace palmares::server {
+
+namespace {
+
+constexpr int kPlayersPageSize = 50;
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  return text;
+}
+
+void Authenticate(Call& call, int iterations) {
+  auto username = call.Field("username");
+  auto password = call.Field("password");
+  const Json refused = {{"non_field_errors", {"Unable to log in with provided credentials."}}};
+  if (!username || !password || username->empty() || username->size() > 150 || password->size() > 1024) {
+    call.Send(400, refused);
+    return;
+  }
+  auto stmt = call.db.Prepare("SELECT id, password_hash FROM players WHERE username = ?1 AND enabled = 1");
+  stmt.Bind(1, Upper(*username));
+  if (!stmt.Step() || stmt.IsNull(1) || !VerifyPassword(*password, stmt.Text(1))) {
+    call.Send(400, refused);
+    return;
+  }
+  const int64_t player = stmt.Int(0);
+  std::string token = NewToken();
+  auto insert = call.db.Prepare("INSERT INTO tokens(token_hash, player_id, created) VALUES (?1, ?2, ?3)");
+  insert.Bind(1, Sha256Hex(token)).Bind(2, player).Bind(3, NowIso()).Run();
+  call.Ok({{"token", token}});
+}
+
+// Django-style lookup keys accepted by the players search, with their level and column.
+struct Lookup {
+  const char* key;
+  int level;
+  const char* column;
+};
+constexpr Lookup kPlayerLookups[] = {
+    {"team", 1, "p.team_id"}, {"team__unit", 2, "t.unit_id"}, {"team__unit__center", 3, "u.center_id"}};
+
+void ListPlayers(Call& call) {
+  CheckQueryKeys(call, {"team", "role", "enabled", "search", "page", "team__unit", "team__unit__center", "job"});
+  std::string where = " WHERE 1";
+  // Integer parameters are ?1..?n; the folded search text is ?100.
+  std::vector<int64_t> binds;
+  std::optional<std::string> search;
+  auto next = [&](int64_t value) {
+    binds.push_back(value);
+    return "?" + std::to_string(binds.size());
+  };
+  auto intParam = [&](const char* key) -> std::optional<int64_t> {
+    if (!call.req.has_param(key)) return std::nullopt;
+    auto v = ParseInt64(call.req.get_param_value(key));
+    if (!v) throw HttpError{400, std::string("\"") + key + "\" must be an integer"};
+    return v;
+  };
+  bool scoped = false;
+  for (const Lookup& lookup : kPlayerLookups) {
+    if (auto id = intParam(lookup.key)) {
+      // A filter id of -1 (a placeholder entity) matches nothing rather than failing.
+      if (call.req.has_param("search") && *id > 0 && !InScopeOf(call.db, call.me, lookup.level, *id)) {
+        throw HttpError{403, "outside your part of the organisation"};
+      }
+      where += std::string(" AND ") + lookup.column + " = " + next(*id);
+      scoped = true;
+    }
+  }
+  if (auto job = intParam("job")) {
+    where += " AND p.job_id = " + next(*job);
+  }
+  if (auto role = intParam("role")) {
+    where += " AND p.role = " + next(*role);
+  }
+  if (call.req.has_param("enabled")) {
+    std::string e = call.req.get_param_value("enabled");
+    if (e != "0" && e != "1" && e != "true" && e != "false") throw HttpError{400, "\"enabled\" must be 1 or 0"};
+    where += (e == "1" || e == "true") ? " AND p.enabled = 1" : " AND p.enabled = 0";
+  }
+  if (call.req.has_param("search")) {
+    search = FoldText(call.req.get_param_value("search"));
+    if (search->size() > 100) throw HttpError{400, "\"search\" is too long"};
+    where += " AND (instr(fold(p.first_name || ' ' || p.last_name), ?100) > 0 OR instr(fold(p.pseudo), ?100) > 0 "
+             "OR instr(fold(p.username), ?100) > 0)";
+    // Managers below the boss search only inside their own entity.
+    Placement me = PlacementOf(call.db, call.me);
+    if (!scoped && me.role >= 2 && me.role <= 4) {
+      const Lookup& own = kPlayerLookups[me.role - 2];
+      where += std::string(" AND ") + own.column + " = " + next(me.role == 2 ? me.team : me.role == 3 ? me.unit : me.center);
+    }
+  }
+  const std::string from = " FROM players p LEFT JOIN teams t ON t.id = p.team_id LEFT JOIN units u ON u.id = t.unit_id";
+  auto bindAll = [&](Statement& s) {
+    for (size_t i = 0; i < binds.size(); ++i) s.Bind(static_cast<int>(i + 1), binds[i]);
+    if (search) s.Bind(100, *search);
+  };
+  int page = PageNumber(call);
+  auto count = call.db.Prepare("SELECT COUNT(*)" + from + where);
+  bindAll(count);
+  count.Step();
+  const int64_t total = count.Int(0);
+  auto rows = call.db.Prepare(std::string("SELECT ") + kPlayerColumns + from + where + " ORDER BY p.id LIMIT " +
+                              std::to_string(kPlayersPageSize) + " OFFSET " +
+                              std::to_string(static_cast<int64_t>(page - 1) * kPlayersPageSize));
+  bindAll(rows);
+  Json results = Json::array();
+  while (rows.Step()) results.push_back(PlayerShortFromRow(rows));
+  call.Ok(PageEnvelope(call, total, page, kPlayersPageSize, std::move(results)));
+}
+
+void GetPlayer(Call& call) {
+  Json player = PlayerDetailsById(call.db, call.IdArg());
+  if (player.is_null()) throw HttpError{404, "not found"};
+  call.Ok(player);
+}
+
+// The player's own profile: nickname, birthday, password, avatar colours.
+void PatchPlayer(Call& call, int iterations) {
+  const int64_t id = call.IdArg();
+  if (PlayerDetailsById(call.db, id).is_null()) throw HttpError{404, "not found"};
+  if (id != call.me) throw HttpError{403, "you may only edit your own profile"};
+  Json body = Json::parse(call.req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) throw HttpError{400, "body must be a JSON object"};
+  auto text = [&](const Json& obj, const char* key, size_t max) -> std::optional<std::string> {
+    if (!obj.contains(key) || obj[key].is_null()) return std::nullopt;
+    if (!obj[key].is_string()) throw HttpError{400, std::string("\"") + key + "\" must be a string"};
+    std::string v = obj[key].get<std::string>();
+    if (v.size() > max) throw HttpError{400, std::string("\"") + key + "\" is too long"};
+    return v;
+  };
+  auto update = [&](const char* column, const std::string& value) {
+    auto s = call.db.Prepare(std::string("UPDATE players SET ") + column + " = ?1 WHERE id = ?2");
+    s.Bind(1, value).Bind(2, id).Run();
+  };
+  Transaction tx(call.db);
+  if (auto pseudo = text(body, "pseudo", 64)) update("pseudo", *pseudo);
+  if (auto birthday = text(body, "birthday", 32)) {
+    std::string day = birthday->substr(0, 10);
+    if (!birthday->empty() && !IsDate(day)) throw HttpError{400, "\"birthday\" must be a date yyyy-MM-dd"};
+    update("birthday", birthday->empty() ? "" : day);
+  }
+  if (body.contains("user") && body["user"].is_object()) {
+    // An empty password leaves the password as it is.
+    if (auto password = text(body["user"], "password", 1024); password && !password->empty()) {
+      update("password_hash", HashPassword(*password, iterations));
+    }
+  }
+  if (body.contains("avatar") && body["avatar"].is_object()) {
+    const Json& avatar = body["avatar"];
+    for (const char* key : {"eyes_color", "hair_color", "mouth_color"}) {
+      if (auto color = text(avatar, key, 6)) {
+        bool hex = color->size() == 6 &&
+                   std::all_of(color->begin(), color->end(), [](unsigned char c) { return std::isxdigit(c); });
+        if (!hex) throw HttpError{400, std::string("\"") + key + "\" must be six hexadecimal digits"};
+        update(key, Upper(*color));
+      }
+    }
+    if (avatar.contains("gender")) {
+      if (!avatar["gender"].is_number_integer() || (avatar["gender"] != 0 && avatar["gender"] != 1)) {
+        throw HttpError{400, "\"gender\" must be 0 or 1"};
+      }
+      auto s = call.db.Prepare("UPDATE players SET gender = ?1 WHERE id = ?2");
+      s.Bind(1, avatar["gender"].get<int64_t>()).Bind(2, id).Run();
+    }
+  }
+  tx.Commit();
+  call.Ok(PlayerDetailsById(call.db, id));
+}
+
+}  // namespace
+
+void RegisterSessionApi(Router& router, const ApiSettings& settings) {
+  const int iterations = settings.passwordIterations;
+  router.Add("POST", "authenticate", "", [iterations](Call& c) { Authenticate(c, iterations); }, false);
+  router.Add("GET", "me", "", [](Call& c) { c.Ok(PlayerDetailsById(c.db, c.me)); });
+  router.Add("GET", "players", "", ListPlayers);
+  router.Add("GET", "players", "{id}/", GetPlayer);
+  router.Add("PATCH", "players", "{id}/", [iterations](Call& c) { PatchPlayer(c, iterations); });
+}
+
+}  // namespace palmares::server

@@ -1,0 +1,41 @@
+// palmares-server: the reference organisation server.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "server/src/server.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  palmares::server::Options options;
+  std::string error;
+  bool help = false;
+  if (!palmares::server::ParseCommandLine(argc, argv, options, error, help)) {
+    if (help) {
+      std::cout << palmares::server::UsageText();
+      return 0;
+    }
+    std::cerr << "palmares-server: " << error << "\n" << palmares::server::UsageText();
+    return 2;
+  }
+  if (options.configPath.empty()) options.configPath = palmares::server::DefaultConfigPath(argv[0]);
+  palmares::server::Server server(options);
+  if (!server.Open(error) || !server.Start(error)) {
+    std::cerr << "palmares-server: " << error << "\n";
+    return 1;
+  }
+  // The first stdout line tells scripts and tests where to connect.
+  std::cout << "palmares-server listening on " << server.BaseUrl() << std::endl;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  while (!gStop) {
+    struct timespec ts {0, 100'000'000};
+    nanosleep(&ts, nullptr);
+  }
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,111 @@
+#include "server/src/options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace palmares::server {
+
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
+         "                       [--demo-password PW] [--fault PATH=STATUS]... [--config app.json]\n"
+         "                       [--threads N]\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
+  wantsHelp = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasInline = false;
+    if (arg.rfind("--", 0) == 0) {
+      size_t eq = arg.find('=');
+      // "--fault PATH=STATUS" keeps its own '='; only "--fault=PATH=STATUS" is inline.
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInline = true;
+      }
+    }
+    auto next = [&](std::string& out) {
+      if (hasInline) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        error = "missing value after " + arg;
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      wantsHelp = true;
+      return false;
+    } else if (arg == "--seed") {
+      options.seed = true;
+    } else if (arg == "--host") {
+      if (!next(options.host)) return false;
+    } else if (arg == "--port" || arg == "--threads") {
+      std::string text;
+      int number = 0;
+      if (!next(text)) return false;
+      if (!ParseInt(text, number) || number < 0 || (arg == "--port" && number > 65535) ||
+          (arg == "--threads" && number < 1)) {
+        error = "bad value for " + arg + ": " + text;
+        return false;
+      }
+      (arg == "--port" ? options.port : options.threads) = number;
+    } else if (arg == "--db") {
+      if (!next(options.dbPath)) return false;
+    } else if (arg == "--media-dir") {
+      if (!next(options.mediaDir)) return false;
+    } else if (arg == "--config") {
+      if (!next(options.configPath)) return false;
+    } else if (arg == "--demo-password") {
+      if (!next(options.demoPassword)) return false;
+    } else if (arg == "--fault") {
+      std::string spec;
+      if (!next(spec)) return false;
+      size_t eq = spec.rfind('=');
+      int status = 0;
+      if (eq == std::string::npos || eq == 0 || !ParseInt(spec.substr(eq + 1), status) || status < 100 ||
+          status > 599) {
+        error = "bad --fault (expected PATH=STATUS): " + spec;
+        return false;
+      }
+      options.faults[spec.substr(0, eq)] = status;
+    } else {
+      error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string DefaultConfigPath(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+#ifdef PALMARES_SOURCE_DIR
+  fs::path source = fs::path(PALMARES_SOURCE_DIR) / "assets" / "config" / "app.json";
+  if (fs::exists(source, ec)) return source.string();
+#endif
+  if (argv0) {
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    for (fs::path candidate : {exe / "app.json", exe / "assets" / "config" / "app.json"}) {
+      if (fs::exists(candidate, ec)) return candidate.string();
+    }
+  }
+  return "assets/config/app.json";
+}
+
+}  // namespace palmares::server

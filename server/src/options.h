@@ -1,0 +1,32 @@
+// Settings of one server instance, from the command line or set by a test.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/src/crypto.h"
+
+namespace palmares::server {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 8765;  // 0 picks a free port
+  std::string dbPath = ":memory:";
+  std::string mediaDir;
+  std::string configPath;  // empty: DefaultConfigPath()
+  bool seed = false;
+  std::string demoPassword = "palmares";
+  // Endpoint path (as in UrlData, e.g. "api/jobs/") or UrlData key -> forced status.
+  std::map<std::string, int> faults;
+  int passwordIterations = kDefaultPasswordIterations;
+  int threads = 8;
+};
+
+// Parses argv. Returns false with a message in `error` (or `wantsHelp`).
+bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp);
+std::string UsageText();
+// assets/config/app.json of the source tree compiled in, else next to the executable.
+std::string DefaultConfigPath(const char* argv0 = nullptr);
+
+}  // namespace palmares::server

@@ -1,0 +1,152 @@
+#include "server/src/router.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "server/src/crypto.h"
+
+namespace palmares::server {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string::npos) slash = text.size();
+    if (slash > start) out.push_back(text.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return out;
+}
+
+bool SaneAuthority(const std::string& host) {
+  if (host.empty() || host.size() > 255) return false;
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
+}  // namespace
+
+Router::Router(Database& db, const UrlPaths& urls, std::string fallbackAuthority)
+    : db_(db), urls_(urls), fallbackAuthority_(std::move(fallbackAuthority)) {}
+
+void Router::Add(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
+                 bool needsToken) {
+  std::string prefix = urls_.Full(key);
+  if (prefix.empty()) {
+    std::fprintf(stderr, "palmares-server: no UrlData path for \"%s\"; route skipped\n", key.c_str());
+    return;
+  }
+  if (prefix.back() != '/') prefix.push_back('/');
+  routes_.push_back({method, prefix, Split(pattern), std::move(handler), needsToken});
+  std::stable_sort(routes_.begin(), routes_.end(),
+                   [](const Route& a, const Route& b) { return a.prefix.size() > b.prefix.size(); });
+}
+
+void Router::SetFault(const std::string& path, int status) {
+  std::string full;
+  if (urls_.paths.count(path)) {
+    full = urls_.Full(path);
+  } else if (!path.empty() && path.front() == '/') {
+    full = path;  // an absolute request path
+  } else {
+    full = urls_.basePath + path;
+  }
+  if (full.empty() || full.back() != '/') full.push_back('/');
+  std::lock_guard lock(faultsMutex_);
+  if (status < 100) {
+    faults_.erase(full);
+  } else {
+    faults_[full] = status;
+  }
+}
+
+bool Router::Matches(const Route& route, const std::string& path, std::vector<std::string>& args) const {
+  if (path.compare(0, route.prefix.size(), route.prefix) != 0) return false;
+  std::vector<std::string> rest = Split(path.substr(route.prefix.size()));
+  if (rest.size() != route.segments.size()) return false;
+  args.clear();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (route.segments[i] == "{id}") {
+      args.push_back(rest[i]);
+    } else if (route.segments[i] != rest[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Router::Authenticate(Call& call) const {
+  // Only the "Token <key>" scheme; the header's value is never logged.
+  const std::string header = call.req.get_header_value("Authorization");
+  constexpr std::string_view scheme = "Token ";
+  if (header.size() <= scheme.size() || header.compare(0, scheme.size(), scheme) != 0) return false;
+  std::string key = header.substr(scheme.size());
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  if (key.empty() || key.size() > 128) return false;
+  auto stmt = db_.Prepare(
+      "SELECT p.id, p.role FROM tokens t JOIN players p ON p.id = t.player_id "
+      "WHERE t.token_hash = ?1 AND p.enabled = 1");
+  stmt.Bind(1, Sha256Hex(key));
+  if (!stmt.Step()) return false;
+  call.me = stmt.Int(0);
+  call.meRole = static_cast<int>(stmt.Int(1));
+  return true;
+}
+
+void Router::Handle(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+  std::string path = req.path;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  std::string authority = req.get_header_value("Host");
+  if (!SaneAuthority(authority)) authority = fallbackAuthority_;
+  Call call{req, res, db_, urls_, authority, 0, 0, {}, state};
+
+  {
+    std::lock_guard lock(faultsMutex_);
+    auto fault = faults_.find(path);
+    if (fault != faults_.end()) {
+      call.Send(fault->second, Json{{"detail", "fault injected"}});
+      return;
+    }
+  }
+
+  const Route* found = nullptr;
+  bool pathKnown = false;
+  std::vector<std::string> args;
+  for (const Route& route : routes_) {
+    if (!Matches(route, path, args)) continue;
+    pathKnown = true;
+    if (route.method == method) {
+      found = &route;
+      break;
+    }
+  }
+  if (!found) {
+    call.Send(pathKnown ? 405 : 404, Json{{"detail", pathKnown ? "method not allowed" : "not found"}});
+    return;
+  }
+  call.args = args;
+
+  std::lock_guard lock(dbMutex_);
+  try {
+    if (found->needsToken && !Authenticate(call)) {
+      call.Send(401, Json{{"detail", "authentication credentials were not provided or are invalid"}});
+      return;
+    }
+    found->handler(call);
+  } catch (const HttpError& error) {
+    call.Send(error.status, Json{{"detail", error.detail}});
+  } catch (const DbError& error) {
+    std::fprintf(stderr, "palmares-server: database error on %s %s: %s\n", method.c_str(), req.path.c_str(),
+                 error.what());
+    call.Send(500, Json{{"detail", "internal error"}});
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "palmares-server: error on %s %s: %s\n", method.c_str(), req.path.c_str(), error.what());
+    call.Send(500, Json{{"detail", "internal error"}});
+  }
+}
+
+}  // namespace palmares::server

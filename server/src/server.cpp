@@ -1,0 +1,112 @@
+#include "server/src/server.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+
+#include "server/src/api.h"
+#include "server/src/router.h"
+
+namespace palmares::server {
+
+Server::Server(Options options) : options_(std::move(options)) {}
+
+Server::~Server() { Stop(); }
+
+bool Server::Open(std::string& error) {
+  const std::string config = options_.configPath.empty() ? DefaultConfigPath() : options_.configPath;
+  if (!LoadUrlPaths(config, urls_, error)) return false;
+  try {
+    db_ = std::make_unique<Database>(options_.dbPath);
+    PrepareDatabase(*db_);
+    if (options_.seed) {
+      auto count = db_->Prepare("SELECT COUNT(*) FROM players");
+      count.Step();
+      if (count.Int(0) == 0) {
+        SeedOptions seed = DemoSeedOptions();
+        seed.demoPassword = options_.demoPassword;
+        seed.passwordIterations = options_.passwordIterations;
+        db_->ExecScript("PRAGMA synchronous = OFF");
+        seedStats_ = SeedOrganisation(*db_, seed);
+        db_->ExecScript("PRAGMA synchronous = NORMAL");
+        std::fprintf(stderr, "palmares-server: seeded %lld players, %lld gauge values in %.2f s\n",
+                     static_cast<long long>(seedStats_.players), static_cast<long long>(seedStats_.gaugeValues),
+                     seedStats_.seconds);
+      } else {
+        std::fprintf(stderr, "palmares-server: the database already holds an organisation; --seed keeps it\n");
+      }
+    }
+  } catch (const DbError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool Server::Start(std::string& error) {
+  if (!db_) {
+    error = "Open() first";
+    return false;
+  }
+  http_ = std::make_unique<httplib::Server>();
+  const int threads = options_.threads;
+  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  if (!options_.mediaDir.empty() && !http_->set_mount_point(urls_.mediaPath, options_.mediaDir)) {
+    error = "media folder not found: " + options_.mediaDir;
+    return false;
+  }
+  if (options_.port == 0) {
+    port_ = http_->bind_to_any_port(options_.host);
+  } else {
+    port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+  }
+  if (port_ <= 0) {
+    error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    port_ = 0;
+    return false;
+  }
+  router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
+  ApiSettings settings{options_.passwordIterations};
+  RegisterSessionApi(*router_, settings);
+  RegisterOrganisationApi(*router_);
+  RegisterMessageApi(*router_);
+  RegisterBattleApi(*router_);
+  RegisterChallengeApi(*router_);
+  for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
+
+  Router* router = router_.get();
+  for (const char* method : {"GET", "POST", "PATCH", "DELETE", "PUT"}) {
+    auto handler = [router, m = std::string(method)](const httplib::Request& req, httplib::Response& res) {
+      router->Handle(m, req, res);
+    };
+    if (std::string(method) == "GET") http_->Get(".*", handler);
+    if (std::string(method) == "POST") http_->Post(".*", handler);
+    if (std::string(method) == "PATCH") http_->Patch(".*", handler);
+    if (std::string(method) == "DELETE") http_->Delete(".*", handler);
+    if (std::string(method) == "PUT") http_->Put(".*", handler);
+  }
+  // One line per request, without query, headers or body: no token or password reaches the log.
+  http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+  });
+  http_->set_payload_max_length(1 << 20);
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  return true;
+}
+
+void Server::Stop() {
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+}
+
+std::string Server::BaseUrl() const {
+  return "http://" + options_.host + ":" + std::to_string(port_) + urls_.basePath;
+}
+
+void Server::SetFault(const std::string& path, int status) {
+  if (router_) router_->SetFault(path, status);
+  options_.faults[path] = status;
+}
+
+}  // namespace palmares::server

@@ -1,0 +1,64 @@
+// The reference organisation server: REST endpoints of UrlData over SQLite, plus media files.
+//
+// In-process use (tests, end-to-end drivers):
+//   palmares::server::Options options;
+//   options.port = 0;                       // a free port
+//   palmares::server::Server server(options);
+//   std::string error;
+//   if (!server.Open(error) || !server.Start(error)) ...;
+//   SeedOrganisation(server.Db(), FixtureSeedOptions());   // or options.seed = true before Open
+//   ... http://127.0.0.1:<server.Port()>/ ...
+//   server.Stop();                          // also done by the destructor
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/src/database.h"
+#include "server/src/options.h"
+#include "server/src/seed.h"
+#include "server/src/url_config.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace palmares::server {
+
+class Router;
+
+class Server {
+ public:
+  explicit Server(Options options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Reads the endpoint table, opens the database, creates the tables and seeds the demo
+  // organisation when options.seed is set and the database holds none.
+  bool Open(std::string& error);
+  // Binds the socket and serves on background threads; returns once the port is bound.
+  bool Start(std::string& error);
+  void Stop();
+
+  int Port() const { return port_; }
+  std::string BaseUrl() const;  // "http://host:port/" + the path of jsonUrl
+  Database& Db() { return *db_; }
+  const UrlPaths& Urls() const { return urls_; }
+  // Makes one endpoint answer `status` (status < 100 clears it); see Options::faults.
+  void SetFault(const std::string& path, int status);
+  const SeedStats& LastSeed() const { return seedStats_; }
+
+ private:
+  Options options_;
+  UrlPaths urls_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+  SeedStats seedStats_;
+};
+
+}  // namespace palmares::server

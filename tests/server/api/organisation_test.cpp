@@ -1,0 +1,128 @@
+// Reference data lists, their keys, and injected faults.
+#include <set>
+
+#include "tests/server/api/server_fixture.h"
+
+namespace palmares::server::testing {
+
+using OrganisationTest = ServerTest;
+
+TEST_F(OrganisationTest, ReferenceListsCarryTheirKeys) {
+  const std::string token = Login("AGENT01");
+  struct Case {
+    const char* path;
+    size_t count;
+    std::vector<const char*> keys;
+  } cases[] = {
+      {"api/centers/", 2, {"enabled", "icon", "id", "name", "owner"}},
+      {"api/units/", 3, {"center", "enabled", "icon", "id", "name", "owner"}},
+      {"api/teams/", 6, {"enabled", "icon", "id", "job", "name", "unit", "owner"}},
+      {"api/jobs/", 6, {"enabled", "id", "name"}},
+      {"api/pokes/", 8, {"id", "unlocked", "name", "trigger", "image"}},
+      {"api/gauges/", 12, {"id", "name", "description", "short_description", "resolution", "resolution_days", "icon",
+                           "priority", "primary_rank", "secondary_rank", "ratio_multiplier", "ratio_multiplier_4",
+                           "total_multiplier", "total_multiplier_4", "enabled", "battle_type", "criteria",
+                           "start_date", "end_date", "token_multiplier"}},
+  };
+  for (const Case& c : cases) {
+    Answer a = Get(c.path, token);
+    ASSERT_EQ(a.status, 200) << c.path;
+    ASSERT_TRUE(a.body.is_array()) << c.path;
+    EXPECT_EQ(a.body.size(), c.count) << c.path;
+    for (const Json& item : a.body) {
+      for (const char* key : c.keys) EXPECT_TRUE(item.contains(key)) << c.path << " " << key;
+    }
+  }
+}
+
+TEST_F(OrganisationTest, TheHierarchyHolds) {
+  const std::string token = Login("AGENT01");
+  Json me = Get("api/me/", token).body;
+  Json teams = Get("api/teams/", token).body;
+  Json units = Get("api/units/", token).body;
+  const Json* myTeam = nullptr;
+  for (const Json& t : teams) {
+    if (t["id"] == me["team"]) myTeam = &t;
+  }
+  ASSERT_NE(myTeam, nullptr);
+  EXPECT_EQ((*myTeam)["owner"]["user"]["username"], "EQUIPE01");
+  bool unitFound = false;
+  for (const Json& u : units) {
+    if (u["id"] == (*myTeam)["unit"]) {
+      unitFound = true;
+      EXPECT_EQ(u["owner"]["user"]["username"], "UNITE01");
+      EXPECT_EQ(u["center"], me["mein_center"]);
+    }
+  }
+  EXPECT_TRUE(unitFound);
+  // A unit manager belongs to no team; the fallback ids name their unit and centre.
+  Json unitManager = Get("api/me/", Login("UNITE01")).body;
+  EXPECT_EQ(unitManager["team"], -1);
+  EXPECT_EQ(unitManager["mein_unit"], 1);
+  EXPECT_EQ(unitManager["mein_center"], 1);
+}
+
+TEST_F(OrganisationTest, GaugesHaveEveryKindAndCriteria) {
+  Json gauges = Get("api/gauges/", Login("AGENT01")).body;
+  std::set<int> kinds;
+  bool dated = false;
+  for (const Json& g : gauges) {
+    kinds.insert(g["primary_rank"].get<int>());
+    ASSERT_FALSE(g["criteria"].empty()) << g["name"];
+    for (const Json& c : g["criteria"]) {
+      for (const char* key : {"id", "display", "column", "criterion_type", "criterion_value", "explain",
+                              "explain_mode", "label"}) {
+        EXPECT_TRUE(c.contains(key)) << key;
+      }
+    }
+    if (g["start_date"].is_string()) {
+      dated = true;
+      EXPECT_EQ(g["start_date"].get<std::string>().size(), 20u);  // yyyy-MM-ddT00:00:00Z
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<int>{0, 1, 2}));
+  EXPECT_TRUE(dated);
+}
+
+TEST_F(OrganisationTest, OnlyTheOwnerRenamesATeam) {
+  EXPECT_EQ(Patch("api/teams/2/", Login("EQUIPE01"), {{"name", "Equipe Pirate"}}).status, 403);
+  EXPECT_EQ(Patch("api/teams/1/", Login("AGENT01"), {{"name", "Equipe Pirate"}}).status, 403);
+  const std::string leader = Login("EQUIPE01");
+  Answer ok = Patch("api/teams/1/", leader, {{"name", "Equipe Azur"}});
+  ASSERT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.body["name"], "Equipe Azur");
+  EXPECT_EQ(Patch("api/teams/1/", leader, {{"name", ""}}).status, 400);
+  EXPECT_EQ(Patch("api/teams/999/", leader, {{"name", "X"}}).status, 404);
+}
+
+TEST_F(OrganisationTest, UnknownPathsAndMethods) {
+  const std::string token = Login("AGENT01");
+  EXPECT_EQ(Get("api/nothing/", token).status, 404);
+  EXPECT_EQ(Get("api/authenticate/", "").status, 405);
+  EXPECT_EQ(Delete("api/jobs/", token).status, 405);
+  EXPECT_EQ(Get("api/teams/abc/", token).status, 400);
+  EXPECT_EQ(Get("api/teams/77/", token).status, 404);
+}
+
+TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
+  Options options;
+  options.faults["api/jobs/"] = 500;
+  options.faults["units"] = 404;  // a UrlData key works too
+  auto server = StartFixtureServer(options);
+  ASSERT_TRUE(server);
+  httplib::Client client("127.0.0.1", server->Port());
+  auto login = client.Post("/api/authenticate/", httplib::Params{{"username", "AGENT01"}, {"password", "palmares"}});
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->status, 200);
+  httplib::Headers auth{{"Authorization", "Token " + Json::parse(login->body)["token"].get<std::string>()}};
+  EXPECT_EQ(client.Get("/api/jobs/", auth)->status, 500);
+  EXPECT_EQ(client.Get("/api/units/", auth)->status, 404);
+  EXPECT_EQ(client.Get("/api/teams/", auth)->status, 200);
+  server->SetFault("api/jobs/", 0);
+  EXPECT_EQ(client.Get("/api/jobs/", auth)->status, 200);
+  server->SetFault("api/authenticate/", 503);
+  EXPECT_EQ(client.Post("/api/authenticate/", httplib::Params{{"username", "AGENT01"}, {"password", "palmares"}})->status,
+            503);
+}
+
+}  // namespace palmares::server::testing

@@ -1,0 +1,195 @@
+// Conversations and messages, battles and team battles, challenges.
+#include "tests/server/api/server_fixture.h"
+
+namespace palmares::server::testing {
+
+using SocialTest = ServerTest;
+
+namespace {
+std::string Id(int64_t id) { return std::to_string(id); }
+}  // namespace
+
+TEST_F(SocialTest, MessageRoundTrip) {
+  const std::string agent = Login("AGENT01"), leader = Login("EQUIPE01");
+  Answer sent = Post("api/messages/", agent,
+                     {{"recipient_id", Id(IdOf("UNITE01"))}, {"recipient_type", "player"}, {"message_text", "Bonjour !"}});
+  ASSERT_EQ(sent.status, 201);
+  for (const char* key : {"id", "sender", "text", "date", "conversation"}) EXPECT_TRUE(sent.body.contains(key)) << key;
+  const int64_t conversation = sent.body["conversation"];
+  EXPECT_EQ(sent.body["sender"]["user"]["username"], "AGENT01");
+
+  const std::string unit = Login("UNITE01");
+  Answer list = Get("api/conversations/", unit);
+  ASSERT_EQ(list.status, 200);
+  const Json* found = nullptr;
+  for (const Json& c : list.body["results"]) {
+    if (c["id"] == conversation) found = &c;
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ((*found)["read"], false);
+  EXPECT_EQ((*found)["read_only"], false);
+  EXPECT_EQ((*found)["participants"].size(), 2u);
+
+  Answer messages = Get("api/conversations/messages/?conversation=" + Id(conversation), unit);
+  ASSERT_EQ(messages.status, 200);
+  EXPECT_EQ(messages.body["results"].back()["text"], "Bonjour !");
+  // A conversation one is not part of.
+  EXPECT_EQ(Get("api/conversations/messages/?conversation=" + Id(conversation), leader).status, 403);
+  EXPECT_EQ(Get("api/conversations/messages/?conversation=" + Id(conversation) + ",x", unit).status, 400);
+  EXPECT_EQ(Get("api/conversations/messages/?conversation=99999", unit).status, 404);
+  EXPECT_EQ(Get("api/conversations/messages/?conversation", unit).body["count"], 0);
+
+  Answer read = Post("api/messages/read/" + Id(conversation) + "/read/", unit, {});
+  ASSERT_EQ(read.status, 200);
+  EXPECT_EQ(read.body["read"], true);
+  EXPECT_EQ(Post("api/messages/read/" + Id(conversation) + "/read/", leader, {}).status, 403);
+
+  EXPECT_EQ(Delete("api/messages/" + Id(conversation) + "/", leader).status, 403);
+  EXPECT_EQ(Delete("api/messages/" + Id(conversation) + "/", unit).status, 204);
+  const Json remaining = Get("api/conversations/", unit).body["results"];
+  for (const Json& c : remaining) EXPECT_NE(c["id"], conversation);
+  // The sender still has it.
+  bool kept = false;
+  const Json senders = Get("api/conversations/", agent).body["results"];
+  for (const Json& c : senders) kept = kept || c["id"] == conversation;
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(SocialTest, MessagesAreValidated) {
+  const std::string agent = Login("AGENT01");
+  struct Case {
+    httplib::Params form;
+    int status;
+  } cases[] = {
+      {{{"recipient_id", "1"}, {"recipient_type", "planet"}, {"message_text", "x"}}, 400},
+      {{{"recipient_id", "abc"}, {"recipient_type", "player"}, {"message_text", "x"}}, 400},
+      {{{"recipient_id", "1"}, {"recipient_type", "player"}, {"message_text", ""}}, 400},
+      {{{"recipient_id", "99999"}, {"recipient_type", "player"}, {"message_text", "x"}}, 404},
+      {{{"recipient_id", Id(IdOf("AGENT01"))}, {"recipient_type", "player"}, {"message_text", "x"}}, 400},
+      {{{"recipient_id", "2"}, {"recipient_type", "team"}, {"message_text", "x"}}, 403},  // not my team
+      {{{"recipient_id", "1"}, {"recipient_type", "team"}, {"message_text", "Salut l'équipe"}}, 201},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Post("api/messages/", agent, c.form).status, c.status);
+}
+
+TEST_F(SocialTest, BattleLifeCycle) {
+  const std::string agent = Login("AGENT01");
+  const int64_t rivalId = IdOf("AGENT07");
+  const std::string rival = [&] {
+    // Give the rival a password so they can answer.
+    auto s = Srv().Db().Prepare("UPDATE players SET password_hash = ?1 WHERE id = ?2");
+    s.Bind(1, HashPassword("secret", 1000)).Bind(2, rivalId).Run();
+    return Login("AGENT07", "secret");
+  }();
+  Answer created = Post("api/battles/", agent,
+                        {{"player", Id(rivalId)}, {"gauge", "1"}, {"start_date", "2030-01-01"},
+                         {"end_date", "2030-01-08"}, {"token", "2"}});
+  ASSERT_EQ(created.status, 201);
+  for (const char* key : {"id", "challenger_player", "challenged_player", "challenger_team", "challenged_team", "gauge",
+                          "status", "start_date", "end_date", "winner", "challenger_value", "challenger_total_value",
+                          "challenged_value", "challenged_total_value", "sent_time", "responded_time",
+                          "resolved_time", "token"}) {
+    EXPECT_TRUE(created.body.contains(key)) << key;
+  }
+  EXPECT_EQ(created.body["status"], 0);
+  EXPECT_EQ(created.body["token"], 2);
+  EXPECT_EQ(created.body["gauge"]["id"], 1);
+  const std::string base = "api/battles/" + Id(created.body["id"]) + "/";
+
+  EXPECT_EQ(Post(base + "accept/", agent, {}).status, 403);  // the challenger cannot accept
+  EXPECT_EQ(Post(base + "accept/", Login("EQUIPE01"), {}).status, 403);
+  Answer accepted = Post(base + "accept/", rival, {});
+  ASSERT_EQ(accepted.status, 200);
+  EXPECT_EQ(accepted.body["status"], 1);
+  EXPECT_EQ(Post(base + "reject/", rival, {}).status, 409);
+  EXPECT_EQ(Post(base + "cancel/", rival, {}).status, 403);
+  EXPECT_EQ(Post(base + "cancel/", agent, {}).body["status"], 4);
+
+  bool listed = false;
+  const Json before = Get("api/battles/all/", rival).body["results"];
+  for (const Json& b : before) listed = listed || b["id"] == created.body["id"];
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(Post(base + "mask/", rival, {}).status, 200);
+  const Json after = Get("api/battles/all/", rival).body["results"];
+  for (const Json& b : after) EXPECT_NE(b["id"], created.body["id"]);
+  EXPECT_EQ(Post("api/team-battles/" + Id(created.body["id"]) + "/accept/", rival, {}).status, 404);
+  EXPECT_EQ(Post("api/battles/abc/accept/", rival, {}).status, 400);
+  EXPECT_EQ(Post("api/battles/99999/accept/", rival, {}).status, 404);
+}
+
+TEST_F(SocialTest, BattleRequestsAreValidated) {
+  const std::string agent = Login("AGENT01");
+  const std::string rival = Id(IdOf("AGENT07"));
+  auto form = [&](std::initializer_list<std::pair<const char*, const char*>> changes) {
+    httplib::Params f{{"player", rival}, {"gauge", "1"}, {"start_date", "2030-01-01"}, {"end_date", "2030-01-08"}};
+    for (auto [k, v] : changes) {
+      f.erase(k);
+      if (v) f.emplace(k, v);
+    }
+    return f;
+  };
+  const std::pair<httplib::Params, int> cases[] = {
+      {form({{"token", "5"}}), 400},          {form({{"gauge", "999"}}), 400},
+      {form({{"player", "99999"}}), 400},     {form({{"start_date", "2030-02-30"}}), 400},
+      {form({{"end_date", "2029-12-31"}}), 400}, {form({{"gauge", nullptr}}), 400},
+      {form({{"player", Id(IdOf("AGENT01")).c_str()}}), 400}, {form({}), 201},
+  };
+  for (const auto& [f, status] : cases) EXPECT_EQ(Post("api/battles/", agent, f).status, status);
+}
+
+TEST_F(SocialTest, TeamBattlesBelongToTeamOwners) {
+  const httplib::Params form{{"team", "2"}, {"gauge", "4"}, {"start_date", "2030-01-01"}, {"end_date", "2030-01-15"}};
+  EXPECT_EQ(Post("api/team-battles/", Login("AGENT01"), form).status, 403);
+  Answer created = Post("api/team-battles/", Login("EQUIPE01"), form);
+  ASSERT_EQ(created.status, 201);
+  EXPECT_EQ(created.body["challenger_team"]["id"], 1);
+  EXPECT_EQ(created.body["challenged"]["id"], 2);
+  const std::string base = "api/team-battles/" + Id(created.body["id"]) + "/";
+  EXPECT_EQ(Post(base + "accept/", Login("EQUIPE01"), {}).status, 403);
+  // Members of the team see their team's battles.
+  bool seen = false;
+  const Json battles = Get("api/battles/all/", Login("AGENT01")).body["results"];
+  for (const Json& b : battles) seen = seen || b["id"] == created.body["id"];
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(SocialTest, ChallengesAreSetInsideOnesScope) {
+  auto form = [](const char* type, const char* id) {
+    return httplib::Params{{"start_date", "2030-01-01"}, {"end_date", "2030-02-01"}, {"name", "Défi"},
+                           {"description", ""}, {"type", "1"}, {"target_type", type}, {"target_id", id},
+                           {"gauges", "1,3"}, {"coin_reward", "20"}, {"reward", ""}};
+  };
+  EXPECT_EQ(Post("api/challenges/", Login("AGENT01"), form("team", "1")).status, 403);
+  EXPECT_EQ(Post("api/challenges/", Login("EQUIPE01"), form("team", "2")).status, 403);
+  EXPECT_EQ(Post("api/challenges/", Login("CENTRE01"), form("national", "0")).status, 403);
+  httplib::Params badGauges = form("team", "1");
+  badGauges.erase("gauges");
+  badGauges.emplace("gauges", "1,x");
+  EXPECT_EQ(Post("api/challenges/", Login("EQUIPE01"), badGauges).status, 400);
+  Answer created = Post("api/challenges/", Login("EQUIPE01"), form("team", "1"));
+  ASSERT_EQ(created.status, 201);
+  for (const char* key : {"id", "target_name", "target_type", "name", "description", "creator", "type", "start_date",
+                          "end_date", "resolved_time", "max_winners", "objective", "reward", "coin_reward",
+                          "player_coin_reward", "is_winner", "gauges"}) {
+    EXPECT_TRUE(created.body.contains(key)) << key;
+  }
+  EXPECT_EQ(created.body["gauges"].size(), 2u);
+  EXPECT_EQ(created.body["target_type"], "team");
+
+  const std::string agent = Login("AGENT01");
+  auto listed = [&](const std::string& token) {
+    const Json results = Get("api/challenges/", token).body["results"];
+    for (const Json& c : results) {
+      if (c["id"] == created.body["id"]) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(listed(agent));
+  const std::string mask = "api/challenges/" + Id(created.body["id"]) + "/mask/";
+  EXPECT_EQ(Post(mask, Login("CENTRE01"), {}).status, 403);  // neither its creator nor in its target
+  EXPECT_EQ(Post(mask, agent, {}).status, 200);
+  EXPECT_FALSE(listed(agent));
+  EXPECT_EQ(Post("api/challenges/99999/mask/", agent, {}).status, 404);
+}
+
+}  // namespace palmares::server::testing
