@@ -1,0 +1,249 @@
+#include "engine/platform/host.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/display.h"
+#include "engine/platform/event_translator.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/offscreen_context.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/loop.h"
+#include "engine/ui/draw.h"
+
+namespace engine::platform {
+
+const char* HostModeName(HostMode mode) {
+  switch (mode) {
+    case HostMode::Auto: return "auto";
+    case HostMode::Window: return "window";
+    case HostMode::Offscreen: return "offscreen";
+    case HostMode::Headless: return "headless";
+  }
+  return "?";
+}
+
+struct Host::State {
+  explicit State(Loop& l) : loop(l), events(l) {}
+  ~State() {
+    if (inputHook) loop.RemoveStepHook(inputHook);
+    if (renderHook) loop.RemoveStepHook(renderHook);
+    // GL objects go before their context.
+    if (glContext) SDL_GL_MakeCurrent(window, glContext);
+    if (offscreen) offscreen->MakeCurrent();
+    renderer.reset();
+    target.reset();
+    offscreen.reset();
+    if (glContext) SDL_GL_DeleteContext(glContext);
+    if (window) SDL_DestroyWindow(window);
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Loop& loop;
+  HostOptions options;
+  HostMode mode = HostMode::Headless;
+  EventTranslator events;
+  FramePacer pacer;
+  SDL_Window* window = nullptr;
+  SDL_GLContext glContext = nullptr;
+  bool sdlVideo = false;
+  bool vsync = false;
+  std::unique_ptr<render::OffscreenContext> offscreen;
+  std::unique_ptr<render::RenderTarget> target;
+  std::unique_ptr<render::Renderer> renderer;
+  render::DrawList list;
+  DrawCallback draw;
+  int pixelW = 0, pixelH = 0;
+  int inputHook = 0, renderHook = 0;
+
+  void ReadSizes() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
+    events.SetSizes(ww, wh, pixelW, pixelH);
+    Input::SetScreenSize(pixelW, pixelH);
+  }
+
+  // Draws the frame into the bound framebuffer.
+  void DrawFrame() {
+    list.Clear();
+    if (draw) draw(list);
+    else ui::BuildDrawList(list);
+    renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+  }
+
+  void RenderStep() {
+    if (mode == HostMode::Window) {
+      SDL_GL_MakeCurrent(window, glContext);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      DrawFrame();
+      SDL_GL_SwapWindow(window);
+    } else if (mode == HostMode::Offscreen && options.renderEveryFrame) {
+      offscreen->MakeCurrent();
+      target->Bind();
+      DrawFrame();
+    }
+  }
+
+  bool OpenWindow(std::string* error) {
+    // ES contexts through EGL even on X11, the way the renderer's GLES library expects.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, std::string("SDL video: ") + SDL_GetError());
+    sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.windowWidth, options.windowHeight, flags);
+    if (!window) return Fail(error, std::string("SDL window: ") + SDL_GetError());
+    glContext = SDL_GL_CreateContext(window);
+    if (!glContext) return Fail(error, std::string("GLES 3 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window, glContext);
+    vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    std::string why;
+    renderer = render::Renderer::Create({}, &why);
+    if (!renderer) return Fail(error, "renderer: " + why);
+    SDL_DisplayMode dm;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &dm) == 0 && dm.refresh_rate > 0)
+      pacer.SetRate(dm.refresh_rate);
+    pacer.SetVsync(vsync);
+    SDL_StartTextInput();
+    ReadSizes();
+    events.onResize = [this](int, int) { ReadSizes(); };
+    mode = HostMode::Window;
+    return true;
+  }
+
+  bool OpenOffscreen(std::string* error) {
+    std::string why;
+    offscreen = render::OffscreenContext::Create(&why);
+    if (!offscreen) return Fail(error, "offscreen context: " + why);
+    offscreen->MakeCurrent();
+    target = render::RenderTarget::Create(options.offscreenWidth, options.offscreenHeight, &why);
+    if (!target) return Fail(error, "offscreen target: " + why);
+    renderer = render::Renderer::Create({}, &why);
+    if (!renderer) return Fail(error, "renderer: " + why);
+    pixelW = options.offscreenWidth;
+    pixelH = options.offscreenHeight;
+    Input::SetScreenSize(pixelW, pixelH);
+    mode = HostMode::Offscreen;
+    return true;
+  }
+
+  void OpenHeadless() {
+    pixelW = options.offscreenWidth;
+    pixelH = options.offscreenHeight;
+    Input::SetScreenSize(pixelW, pixelH);
+    mode = HostMode::Headless;
+  }
+
+  // Undoes a half-made window or offscreen set-up before the next attempt.
+  void DropGraphics() {
+    renderer.reset();
+    target.reset();
+    offscreen.reset();
+    if (glContext) SDL_GL_DeleteContext(glContext);
+    glContext = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdlVideo = false;
+  }
+
+  static bool Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  }
+};
+
+Host::Host(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Host::~Host() = default;
+
+std::unique_ptr<Host> Host::Open(Loop& loop, const HostOptions& options, std::string* error) {
+  auto s = std::make_unique<State>(loop);
+  s->options = options;
+  std::string why;
+  switch (options.mode) {
+    case HostMode::Window:
+      if (!s->OpenWindow(&why)) {
+        if (error) *error = why;
+        return nullptr;
+      }
+      break;
+    case HostMode::Offscreen:
+      if (!s->OpenOffscreen(&why)) {
+        if (error) *error = why;
+        return nullptr;
+      }
+      break;
+    case HostMode::Headless: s->OpenHeadless(); break;
+    case HostMode::Auto:
+      if (DisplayNamedInEnvironment()) {
+        if (s->OpenWindow(&why)) break;
+        Log::Warning("platform: no window (" + why + "), drawing offscreen");
+        s->DropGraphics();
+      }
+      if (s->OpenOffscreen(&why)) break;
+      Log::Warning("platform: no offscreen rendering (" + why + "), running headless");
+      s->DropGraphics();
+      s->OpenHeadless();
+      break;
+  }
+  State* raw = s.get();
+  if (raw->mode == HostMode::Window)
+    raw->inputHook = loop.AddStepHook(FrameStep::Input, [raw] { raw->events.PumpAll(); }, InputHookOrder);
+  if (raw->mode != HostMode::Headless)
+    raw->renderHook = loop.AddStepHook(FrameStep::Render, [raw] { raw->RenderStep(); });
+  Log::Info(std::string("platform: ") + HostModeName(raw->mode) + " " + std::to_string(raw->pixelW) + "x" +
+            std::to_string(raw->pixelH));
+  return std::unique_ptr<Host>(new Host(std::move(s)));
+}
+
+HostMode Host::Mode() const { return state_->mode; }
+bool Host::HasRenderer() const { return state_->renderer != nullptr; }
+render::Renderer* Host::GetRenderer() const { return state_->renderer.get(); }
+int Host::PixelWidth() const { return state_->pixelW; }
+int Host::PixelHeight() const { return state_->pixelH; }
+bool Host::VsyncActive() const { return state_->vsync; }
+void Host::SetDrawCallback(DrawCallback draw) { state_->draw = std::move(draw); }
+
+std::optional<media::Image> Host::Capture(std::string* error) {
+  auto& s = *state_;
+  if (!s.renderer) {
+    if (error) *error = "no renderer in headless mode: run with a display or with EGL offscreen rendering";
+    return std::nullopt;
+  }
+  if (s.mode == HostMode::Window) {
+    SDL_GL_MakeCurrent(s.window, s.glContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.DrawFrame();  // into the back buffer; the next frame draws over it
+    return render::ReadFramebuffer(s.pixelW, s.pixelH);
+  }
+  s.offscreen->MakeCurrent();
+  s.target->Bind();
+  s.DrawFrame();
+  return s.target->ReadPixels();
+}
+
+void Host::Run(const std::function<bool()>& keepGoing) {
+  auto& s = *state_;
+  RealClock clock;
+  FramePacer idle(10);  // while paused (minimised, in the background)
+  while (!s.loop.QuitRequested() && (!keepGoing || keepGoing())) {
+    s.loop.Frame(clock.Step());
+    if (s.loop.AppPaused()) idle.EndFrame();
+    else s.pacer.EndFrame();
+  }
+}
+
+}  // namespace engine::platform
