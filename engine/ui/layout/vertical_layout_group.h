@@ -1,0 +1,19 @@
+#pragma once
+// Children stacked top to bottom (bottom to top with reverseArrangement).
+#include "engine/ui/layout/horizontal_or_vertical_layout_group.h"
+
+namespace engine::ui {
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  ENGINE_COMPONENT(VerticalLayoutGroup)
+ public:
+  void CalculateLayoutInputHorizontal() override {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, true);
+  }
+  void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
+  void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
+  void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+};
+
+}  // namespace engine::ui
