@@ -46,8 +46,53 @@ std::string ReadContext::Path() const {
 }
 
 bool ReadContext::WrongKind(const nlohmann::json& j, const char* expected) {
-  if (reason_) *reason_ = "wrong kind at " + Path() + ": expected " + expected + ", got " + KindName(j);
+  return WrongKind(KindName(j), expected);
+}
+
+bool ReadContext::WrongKind(const char* got, const char* expected) {
+  if (reason_) *reason_ = "wrong kind at " + Path() + ": expected " + expected + ", got " + got;
   return false;
+}
+
+const char* KindName(Scalar::Kind kind) {
+  switch (kind) {
+    case Scalar::Kind::Null: return "null";
+    case Scalar::Kind::Boolean: return "boolean";
+    case Scalar::Kind::Integer:
+    case Scalar::Kind::Unsigned: return "integer";
+    case Scalar::Kind::Float: return "number";
+    case Scalar::Kind::String: return "string";
+  }
+  return "other";
+}
+
+Scalar ScalarOf(const nlohmann::json& j) {
+  Scalar v;
+  switch (j.type()) {
+    case nlohmann::json::value_t::boolean:
+      v.kind = Scalar::Kind::Boolean;
+      v.boolean = j.get_ref<const nlohmann::json::boolean_t&>();
+      break;
+    case nlohmann::json::value_t::number_integer:
+      v.kind = Scalar::Kind::Integer;
+      v.integer = j.get_ref<const nlohmann::json::number_integer_t&>();
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      v.kind = Scalar::Kind::Unsigned;
+      v.unsignedInteger = j.get_ref<const nlohmann::json::number_unsigned_t&>();
+      break;
+    case nlohmann::json::value_t::number_float:
+      v.kind = Scalar::Kind::Float;
+      v.number = j.get_ref<const nlohmann::json::number_float_t&>();
+      break;
+    case nlohmann::json::value_t::string:
+      v.kind = Scalar::Kind::String;
+      v.text = &j.get_ref<const nlohmann::json::string_t&>();
+      break;
+    default:
+      break;  // null; containers never reach scalar properties through here
+  }
+  return v;
 }
 
 bool ReadContext::Fail(std::string_view message) {

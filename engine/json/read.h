@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/sax_read.h"
+#include "engine/json/scalar.h"
 #include "engine/json/traits.h"
 
 namespace engine::json {
@@ -40,6 +42,7 @@ class ReadContext {
   void Pop() { path_.pop_back(); }
   // Records "expected <what>, got <kind of j>" at the current path; returns false.
   bool WrongKind(const nlohmann::json& j, const char* expected);
+  bool WrongKind(const char* got, const char* expected);
   bool Fail(std::string_view message);
 
  private:
@@ -56,37 +59,17 @@ class ReadContext {
 template <class X>
 bool ReadValue(const nlohmann::json& j, X& out, ReadContext& ctx);
 
-template <class I>
-bool ReadInteger(const nlohmann::json& j, I& out, ReadContext& ctx) {
-  using Limits = std::numeric_limits<I>;
-  if (j.is_number_unsigned()) {
-    const auto u = j.get_ref<const nlohmann::json::number_unsigned_t&>();
-    if (u > static_cast<uint64_t>(Limits::max())) return ctx.Fail("integer out of range");
-    out = static_cast<I>(u);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto s = j.get_ref<const nlohmann::json::number_integer_t&>();
-    if constexpr (std::is_signed_v<I>) {
-      if (s < static_cast<int64_t>(Limits::min()) || s > static_cast<int64_t>(Limits::max()))
-        return ctx.Fail("integer out of range");
-    } else {
-      if (s < 0 || static_cast<uint64_t>(s) > static_cast<uint64_t>(Limits::max()))
-        return ctx.Fail("integer out of range");
-    }
-    out = static_cast<I>(s);
-    return true;
-  }
-  if (j.is_number_float()) {
-    const double d = std::nearbyint(j.get_ref<const nlohmann::json::number_float_t&>());
-    // Bounds as doubles: max()+1 is exact for every integer width, max() may not be.
-    const double hi = static_cast<double>(Limits::max()) + 1.0;
-    const double lo = static_cast<double>(Limits::min());
-    if (!std::isfinite(d) || d < lo || d >= hi) return ctx.Fail("integer out of range");
-    out = static_cast<I>(d);
-    return true;
-  }
-  return ctx.WrongKind(j, "integer");
+// The scalar view of a document node (strings are referenced, not copied).
+Scalar ScalarOf(const nlohmann::json& j);
+
+template <class X>
+bool ReadScalar(const nlohmann::json& j, X& out, ReadContext& ctx) {
+  if (j.is_structured()) return ctx.WrongKind(j, ExpectedName<X>());
+  const Scalar v = ScalarOf(j);
+  const ScalarError e = FromScalar(v, out);
+  if (!e) return true;
+  if (e.expected) return ctx.WrongKind(KindName(v.kind), e.expected);
+  return ctx.Fail(e.message);
 }
 
 template <Record T>
@@ -107,34 +90,8 @@ struct ReadVisitor {
 
 template <class X>
 bool ReadValue(const nlohmann::json& j, X& out, ReadContext& ctx) {
-  if constexpr (std::is_same_v<X, bool>) {
-    if (!j.is_boolean()) return ctx.WrongKind(j, "boolean");
-    out = j.get_ref<const nlohmann::json::boolean_t&>();
-    return true;
-  } else if constexpr (std::is_enum_v<X>) {
-    std::underlying_type_t<X> n{};
-    if (!ReadInteger(j, n, ctx)) return false;
-    out = static_cast<X>(n);
-    return true;
-  } else if constexpr (std::is_integral_v<X>) {
-    return ReadInteger(j, out, ctx);
-  } else if constexpr (std::is_floating_point_v<X>) {
-    if (j.is_number_float()) {
-      out = static_cast<X>(j.get_ref<const nlohmann::json::number_float_t&>());
-    } else if (j.is_number_integer() || j.is_number_unsigned()) {
-      out = static_cast<X>(j.get<double>());
-    } else {
-      return ctx.WrongKind(j, "number");
-    }
-    return true;
-  } else if constexpr (std::is_same_v<X, std::string>) {
-    if (j.is_null()) {
-      out.clear();
-      return true;
-    }
-    if (!j.is_string()) return ctx.WrongKind(j, "string");
-    out = j.get_ref<const nlohmann::json::string_t&>();
-    return true;
+  if constexpr (kIsScalarType<X>) {
+    return ReadScalar(j, out, ctx);
   } else if constexpr (IsOptional<X>::value) {
     if (j.is_null()) {
       out.reset();
@@ -212,9 +169,33 @@ std::optional<T> ReadDocument(const nlohmann::json& doc, std::string* reason = n
   }
 }
 
-// Reads a whole body (a record, a list of records, or any supported type) into T.
+// Reads a whole body (a record, a list of records, or any supported type) into T,
+// streaming: parser events go straight into T's members.
 template <class T>
 std::optional<T> Read(std::string_view body, std::string* reason = nullptr) {
+  if (detail::IsBlank(body)) {
+    detail::SetReason(reason, "the body is empty");
+    return std::nullopt;
+  }
+  try {
+    std::optional<T> value(std::in_place);
+    detail::SaxBinder binder(detail::Slot{&*value, &detail::OpsOf<T>()}, reason);
+    if (!nlohmann::json::sax_parse(body.begin(), body.end(), &binder)) return std::nullopt;
+    if (binder.RootWasNull()) {
+      detail::SetReason(reason, "the body is JSON null");
+      return std::nullopt;
+    }
+    return value;
+  } catch (const std::exception& e) {
+    detail::SetReason(reason, e.what());
+    return std::nullopt;
+  }
+}
+
+// The same result as Read, through a whole parsed document first (slower; for callers
+// that also need the document, and to check one path against the other).
+template <class T>
+std::optional<T> ReadViaDocument(std::string_view body, std::string* reason = nullptr) {
   if (detail::IsBlank(body)) {
     detail::SetReason(reason, "the body is empty");
     return std::nullopt;

@@ -7,12 +7,26 @@
 #include "engine/json/json.h"
 #include "records.h"
 
-using engine::json::Read;
 using jsontest::Page;
 using jsontest::Player;
 using jsontest::Role;
 
 namespace {
+
+// Every case runs through both readers (streaming and document), which must agree.
+template <class T>
+std::optional<T> Read(std::string_view body, std::string* reason = nullptr) {
+  std::string streamed, documented;
+  auto a = engine::json::Read<T>(body, &streamed);
+  auto b = engine::json::ReadViaDocument<T>(body, &documented);
+  EXPECT_EQ(a.has_value(), b.has_value()) << body;
+  EXPECT_EQ(streamed, documented) << body;
+  if (a && b) {
+    EXPECT_EQ(engine::json::Write(*a), engine::json::Write(*b)) << body;
+  }
+  if (reason) *reason = streamed;
+  return a;
+}
 
 struct WithDefaultOptional {
   std::optional<int> Level = 3;
@@ -77,6 +91,10 @@ TEST(JsonRead, WrongKindGivesNoneNamingThePath) {
       {R"({"customizations": {"a": 1}})", "wrong kind at customizations: expected array, got object"},
       {R"({"customizations": [1, 2, "3"]})", "wrong kind at customizations[2]: expected integer, got string"},
       {R"({"team": "12"})", "wrong kind at team: expected integer, got string"},
+      {R"({"team": {"a": 1}})", "wrong kind at team: expected integer, got object"},
+      {R"({"pseudo": [1]})", "wrong kind at pseudo: expected string, got array"},
+      {R"({"unknown": [], "user": {"first_name": "a", "x": {"y": [[]]}, "last_name": {}}})",
+       "wrong kind at user.last_name: expected string, got object"},
       {R"([{"id": 1}])", "wrong kind at (top level): expected object, got array"},
       {R"("text")", "wrong kind at (top level): expected object, got string"},
   };
@@ -88,6 +106,10 @@ TEST(JsonRead, WrongKindGivesNoneNamingThePath) {
   std::string why;
   EXPECT_FALSE(Read<Page>(R"({"count": 2, "results": [{"id": 1}, {"id": true}]})", &why));
   EXPECT_EQ(why, "wrong kind at results[1].id: expected integer, got boolean");
+  EXPECT_FALSE(Read<Page>(R"({"me": []})", &why));
+  EXPECT_EQ(why, "wrong kind at me: expected object, got array");
+  EXPECT_FALSE(Read<Page>(R"({"tags": {"a": 1, "b": "x"}})", &why));
+  EXPECT_EQ(why, "wrong kind at tags.b: expected integer, got string");
 }
 
 TEST(JsonRead, SixtyFourBitIdsAreExact) {
