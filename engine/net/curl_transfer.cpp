@@ -1,5 +1,6 @@
 #include "engine/net/curl_transfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::net {
@@ -57,8 +58,8 @@ void CurlTransfer::Setup(const HttpRequest& request, const TransferSettings& set
   curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout().count()));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout().count()));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max<long>(0, static_cast<long>(request.ConnectTimeout().count())));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max<long>(0, static_cast<long>(request.Timeout().count())));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caBundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings.caBundle.c_str());

@@ -69,6 +69,7 @@ class HttpRequest {
   void SetRawData(std::string bytes) { rawData_ = std::move(bytes); }
   const std::optional<std::string>& RawData() const { return rawData_; }
 
+  // Zero (or less) leaves libcurl's own limits: none for the whole request, 300 s to connect.
   void SetConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }
   void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
   void SetConnectTimeoutSeconds(double s);

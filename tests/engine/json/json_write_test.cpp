@@ -110,3 +110,37 @@ TEST(JsonText, ListsOfRecordsAndMapsAndPresentOptionals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application's records share a polymorphic base whose ToString is the text form.
+struct SerializationBase {
+  virtual ~SerializationBase() = default;
+  virtual std::string ToString() const = 0;
+};
+
+struct Job : SerializationBase {
+  bool Enabled = false;
+  int64_t Id = 0;
+  std::string Name;
+  template <class V>
+  void Visit(V& v) {
+    v("Enabled", "enabled", Enabled);
+    v("Id", "id", Id);
+    v("Name", "name", Name);
+  }
+  std::string ToString() const override { return engine::json::ToText(*this); }
+};
+
+TEST(JsonRecords, PolymorphicRecordsReadWriteAndPrint) {
+  std::string why;
+  auto jobs = engine::json::Read<std::vector<Job>>(
+      R"([{"id": 4, "name": "Conseiller", "enabled": true}, {"id": 5, "name": null}])", &why);
+  ASSERT_TRUE(jobs) << why;
+  ASSERT_EQ(jobs->size(), 2u);
+  const SerializationBase& first = (*jobs)[0];
+  EXPECT_EQ(first.ToString(), "\n - Enabled : true\n - Id : 4\n - Name : Conseiller\n");
+  EXPECT_EQ(engine::json::Write((*jobs)[1]), R"({"enabled":false,"id":5,"name":""})");
+}
+
+}  // namespace
