@@ -1,0 +1,3 @@
+#include "client/shell/user_context.h"
+
+UserContext CurrentUserContext() { return {}; }
