@@ -81,7 +81,7 @@ std::vector<Canvas*> Canvas::ShownRootCanvases() {
   auto* loop = Loop::Current();
   if (!loop) return out;
   for (auto* c : loop->FindObjectsOfType<Canvas>())
-    if (c->IsRootCanvas() && c->IsShown()) out.push_back(c);
+    if (c->IsSortingCanvas() && c->IsShown()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (auto* c : out) c->UpdateScale();
   return out;

@@ -17,8 +17,12 @@
 //   layout pass) and whenever the event system or the draw pass reads it.
 // - Disabling the Canvas component (or deactivating its object) hides its whole subtree
 //   from drawing and raycasting; a disabled nested canvas hides its own subtree.
-// - Root canvases draw in increasing sortOrder (ties: hierarchy order); a higher
-//   sortOrder is on top and is raycast first.
+// - Sorting canvases (root canvases, and nested ones with overrideSorting) draw in
+//   increasing sortOrder (ties: hierarchy order); a higher sortOrder is on top and is
+//   raycast first. A nested canvas with overrideSorting is drawn and raycast on its own
+//   layer instead of at its place in the hierarchy (a popup list above everything),
+//   with its parent's canvas scale and the alpha of the groups above it; masks above it
+//   do not clip it. Without overrideSorting a nested canvas draws in place.
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ class Canvas : public Component {
 
   // Configured fields.
   int sortOrder = 0;
+  bool overrideSorting = false;  // nested canvases only
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;
@@ -54,7 +59,9 @@ class Canvas : public Component {
   // Enabled, active, and no disabled Canvas above it.
   bool IsShown() const;
 
-  // Shown root canvases, bottom first (sortOrder, then hierarchy order).
+  // Root, or nested with overrideSorting: drawn on its own layer.
+  bool IsSortingCanvas() const { return IsRootCanvas() || overrideSorting; }
+  // Shown sorting canvases, bottom first (sortOrder, then hierarchy order).
   static std::vector<Canvas*> ShownRootCanvases();
   // The closest Canvas at or above the object (nullptr when none).
   static Canvas* Of(const SceneObject* o);

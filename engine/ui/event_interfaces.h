@@ -104,6 +104,8 @@ class ISelectHandler {
  public:
   virtual ~ISelectHandler() = default;
   virtual void OnSelect() = 0;
+  // False: a press on it clears the selection instead (e.g. a non-interactable widget).
+  virtual bool CanBeSelected() const { return true; }
 };
 class IDeselectHandler {
  public:

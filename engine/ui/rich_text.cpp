@@ -1,0 +1,275 @@
+#include "engine/ui/rich_text.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "engine/scene/resources.h"
+
+namespace engine::ui {
+
+const media::Sprite* SpriteAsset::At(int index) const {
+  if (index < 0 || index >= static_cast<int>(sprites.size())) return nullptr;
+  return &sprites[index];
+}
+
+const media::Sprite* SpriteAsset::Find(std::string_view spriteName) const {
+  for (auto& s : sprites)
+    if (s.Name() == spriteName) return &s;
+  return nullptr;
+}
+
+void SpriteAsset::Register(std::shared_ptr<SpriteAsset> asset) {
+  if (!asset) return;
+  std::string n = asset->name;
+  Resources::Add<SpriteAsset>(n, std::move(asset));
+}
+
+std::shared_ptr<SpriteAsset> SpriteAsset::Get(const std::string& name) { return Resources::Get<SpriteAsset>(name); }
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct Tag {
+  bool closing = false;
+  std::string name;   // lower case
+  std::string value;  // <name=value>
+  std::map<std::string, std::string> attributes;
+};
+
+// Parses "<...>" starting at text[0] == '<'. Returns the length consumed, 0 if malformed.
+size_t ParseTag(std::string_view text, Tag& tag) {
+  size_t end = text.find('>');
+  if (end == std::string_view::npos) return 0;
+  std::string_view body = text.substr(1, end - 1);
+  if (body.empty() || body.find('<') != std::string_view::npos) return 0;
+  if (body.front() == '/') {
+    tag.closing = true;
+    body.remove_prefix(1);
+  }
+  size_t i = 0;
+  auto skipSpaces = [&] {
+    while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i]))) ++i;
+  };
+  auto readName = [&] {
+    size_t s = i;
+    while (i < body.size() && (std::isalnum(static_cast<unsigned char>(body[i])) || body[i] == '-' || body[i] == '_')) ++i;
+    return Lower(body.substr(s, i - s));
+  };
+  auto readValue = [&]() -> std::optional<std::string> {
+    if (i < body.size() && body[i] == '"') {
+      size_t close = body.find('"', i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      std::string v(body.substr(i + 1, close - i - 1));
+      i = close + 1;
+      return v;
+    }
+    size_t s = i;
+    while (i < body.size() && !std::isspace(static_cast<unsigned char>(body[i]))) ++i;
+    if (i == s) return std::nullopt;
+    return std::string(body.substr(s, i - s));
+  };
+  tag.name = readName();
+  if (tag.name.empty()) return 0;
+  skipSpaces();
+  if (i < body.size() && body[i] == '=') {
+    ++i;
+    skipSpaces();
+    auto v = readValue();
+    if (!v) return 0;
+    tag.value = *v;
+  }
+  while (true) {
+    skipSpaces();
+    if (i >= body.size()) break;
+    std::string key = readName();
+    if (key.empty()) return 0;
+    skipSpaces();
+    if (i >= body.size() || body[i] != '=') return 0;
+    ++i;
+    skipSpaces();
+    auto v = readValue();
+    if (!v) return 0;
+    tag.attributes[key] = *v;
+  }
+  return end + 1;
+}
+
+std::optional<float> ParseNumber(std::string_view s) {
+  float v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+struct Parser {
+  const RichTextStyle& base;
+  const SpriteAsset* sprites;
+  RichText out;
+  std::vector<float> sizes;
+  std::vector<Color> colors;
+  std::vector<std::string> fonts;
+  int bold = 0;
+
+  RichTextStyle Current() const {
+    RichTextStyle s = base;
+    if (!sizes.empty()) s.size = sizes.back();
+    if (!colors.empty()) s.color = colors.back();
+    if (!fonts.empty()) s.font = fonts.back();
+    s.bold = base.bold || bold > 0;
+    return s;
+  }
+
+  void AddText(std::string_view t) {
+    if (t.empty()) return;
+    out.plainText += t;
+    RichTextStyle s = Current();
+    if (!out.runs.empty()) {
+      auto& last = out.runs.back();
+      if (!last.sprite && last.font == s.font && last.bold == s.bold && last.size == s.size &&
+          Color(last.color) == s.color) {
+        last.text += t;
+        return;
+      }
+    }
+    render::TextRun r;
+    r.text = std::string(t);
+    r.font = s.font;
+    r.bold = s.bold;
+    r.size = s.size;
+    r.color = s.color;
+    out.runs.push_back(std::move(r));
+  }
+
+  bool Sprite(const Tag& tag) {
+    const SpriteAsset* asset = sprites;
+    std::shared_ptr<SpriteAsset> named;
+    std::optional<int> index;
+    std::string spriteName;
+    if (!tag.value.empty()) {
+      if (auto n = ParseNumber(tag.value)) {
+        index = static_cast<int>(*n);
+      } else {
+        named = SpriteAsset::Get(tag.value);
+        asset = named.get();
+      }
+    }
+    if (auto it = tag.attributes.find("index"); it != tag.attributes.end())
+      if (auto n = ParseNumber(it->second)) index = static_cast<int>(*n);
+    if (auto it = tag.attributes.find("name"); it != tag.attributes.end()) spriteName = it->second;
+    const media::Sprite* sprite = nullptr;
+    if (asset) sprite = !spriteName.empty() ? asset->Find(spriteName) : (index ? asset->At(*index) : nullptr);
+    if (!sprite) return true;  // a well-formed tag for a missing sprite: dropped
+    render::TextRun r;
+    RichTextStyle s = Current();
+    r.font = s.font;
+    r.size = s.size;
+    r.color = s.color;
+    render::InlineSprite is;
+    is.sprite = *sprite;
+    if (auto it = tag.attributes.find("color"); it != tag.attributes.end())
+      if (auto c = ParseHtmlColor(it->second)) is.tint = *c;
+    r.sprite = is;
+    out.runs.push_back(std::move(r));
+    out.plainText += "\xEF\xBF\xBC";
+    return true;
+  }
+
+  // True when the tag was understood (and so is not shown as text).
+  bool Apply(const Tag& tag) {
+    const std::string& n = tag.name;
+    if (n == "br" && !tag.closing) {
+      AddText("\n");
+      return true;
+    }
+    if (n == "i" || n == "u") return true;
+    if (n == "b") {
+      if (tag.closing) {
+        if (bold > 0) --bold;
+      } else {
+        ++bold;
+      }
+      return true;
+    }
+    if (n == "size") {
+      if (tag.closing) {
+        if (!sizes.empty()) sizes.pop_back();
+        return true;
+      }
+      std::string v = tag.value;
+      bool percent = !v.empty() && v.back() == '%';
+      if (percent) v.pop_back();
+      auto num = ParseNumber(v);
+      if (!num || *num < 0) return false;
+      sizes.push_back(percent ? Current().size * *num / 100.0f : *num);
+      return true;
+    }
+    if (n == "color") {
+      if (tag.closing) {
+        if (!colors.empty()) colors.pop_back();
+        return true;
+      }
+      auto c = ParseHtmlColor(tag.value);
+      if (!c) return false;
+      colors.push_back(*c);
+      return true;
+    }
+    if (n == "font") {
+      if (tag.closing) {
+        if (!fonts.empty()) fonts.pop_back();
+        return true;
+      }
+      if (tag.value.empty()) return false;
+      fonts.push_back(tag.value);
+      return true;
+    }
+    if (n == "sprite" && !tag.closing) return Sprite(tag);
+    return false;
+  }
+};
+
+}  // namespace
+
+RichText ParseRichText(std::string_view text, const RichTextStyle& base, const SpriteAsset* sprites, bool richText) {
+  Parser p{base, sprites, {}, {}, {}, {}, 0};
+  if (!richText) {
+    p.AddText(text);
+    return std::move(p.out);
+  }
+  size_t plainStart = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    Tag tag;
+    size_t len = ParseTag(text.substr(i), tag);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    // Flush the text before the tag with the style in force.
+    std::string_view before = text.substr(plainStart, i - plainStart);
+    p.AddText(before);
+    if (p.Apply(tag)) {
+      i += len;
+      plainStart = i;
+    } else {
+      // Not ours: shown as written.
+      p.AddText(text.substr(i, len));
+      i += len;
+      plainStart = i;
+    }
+  }
+  p.AddText(text.substr(plainStart));
+  return std::move(p.out);
+}
+
+}  // namespace engine::ui
