@@ -1,0 +1,215 @@
+// The SDL host's pieces that need no display: key mapping, SDL events into engine::Input
+// and loop notices, frame pacing, display detection, and the headless / offscreen hosts.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/input.h"
+#include "engine/platform/display.h"
+#include "engine/platform/event_translator.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/host.h"
+#include "engine/platform/key_map.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/loop.h"
+
+namespace engine::platform {
+namespace {
+
+struct KeyCase {
+  SDL_Keycode sdl;
+  Key key;
+};
+class KeyMapTest : public ::testing::TestWithParam<KeyCase> {};
+TEST_P(KeyMapTest, MapsToTheEngineKey) { EXPECT_EQ(MapSdlKey(GetParam().sdl), GetParam().key); }
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMapTest,
+                         ::testing::Values(KeyCase{SDLK_ESCAPE, Key::Escape}, KeyCase{SDLK_AC_BACK, Key::Escape},
+                                           KeyCase{SDLK_RETURN, Key::Return}, KeyCase{SDLK_KP_ENTER, Key::Return},
+                                           KeyCase{SDLK_TAB, Key::Tab}, KeyCase{SDLK_BACKSPACE, Key::Backspace},
+                                           KeyCase{SDLK_LEFT, Key::Left}, KeyCase{SDLK_a, Key::Unknown}));
+
+class Translator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Input::Reset();
+    events.SetSizes(540, 960, 1080, 1920);  // a high-DPI window: 2 pixels per point
+  }
+  void TearDown() override { Input::Reset(); }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  Loop loop;
+  EventTranslator events{loop};
+};
+
+TEST_F(Translator, MouseBecomesPointerZeroInPixelsFromTheBottomLeft) {
+  events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  events.Handle(Mouse(SDL_MOUSEMOTION, 30, 40));
+  events.Handle(Mouse(SDL_MOUSEBUTTONUP, 30, 40));
+  auto p = Input::TakePointerEvents();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].phase, PointerPhase::Down);
+  EXPECT_EQ(p[0].pointerId, 0);
+  EXPECT_FLOAT_EQ(p[0].x, 20);
+  EXPECT_FLOAT_EQ(p[0].y, 1920 - 40);
+  EXPECT_EQ(p[1].phase, PointerPhase::Move);
+  EXPECT_EQ(p[2].phase, PointerPhase::Up);
+  EXPECT_FLOAT_EQ(p[2].y, 1920 - 80);
+}
+
+TEST_F(Translator, FingersTakeTheLowestFreeIdAndSynthesisedMouseIsDropped) {
+  events.Handle(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f));
+  events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // SDL's copy of the finger
+  events.Handle(Finger(SDL_FINGERDOWN, 91, 0.1f, 0.1f));
+  events.Handle(Finger(SDL_FINGERUP, 77, 0.5f, 0.25f));
+  events.Handle(Finger(SDL_FINGERDOWN, 12, 0.2f, 0.2f));  // takes the freed id 0
+  events.Handle(Finger(SDL_FINGERMOTION, 555, 0.2f, 0.2f));  // never went down: ignored
+  auto p = Input::TakePointerEvents();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0].pointerId, 0);
+  EXPECT_FLOAT_EQ(p[0].x, 540);
+  EXPECT_FLOAT_EQ(p[0].y, 1920 - 480);
+  EXPECT_EQ(p[1].pointerId, 1);
+  EXPECT_EQ(p[2].pointerId, 0);
+  EXPECT_EQ(p[2].phase, PointerPhase::Up);
+  EXPECT_EQ(p[3].pointerId, 0);
+  EXPECT_EQ(p[3].phase, PointerPhase::Down);
+}
+
+TEST_F(Translator, KeysTextAndTheBackKey) {
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_AC_BACK;
+  events.Handle(k);
+  k.type = SDL_KEYUP;
+  events.Handle(k);
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_a;  // not an engine key; its letter comes as text
+  events.Handle(k);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::snprintf(t.text.text, sizeof t.text.text, "%s", "é");
+  events.Handle(t);
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+  EXPECT_EQ(Input::TakeKeyEvents().size(), 2u);
+  EXPECT_EQ(Input::TakeText(), "é");
+}
+
+TEST_F(Translator, MinimiseAndBackgroundPauseRestoreResumesQuitRequestsQuit) {
+  events.Handle(Window(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_TRUE(loop.AppPaused());
+  events.Handle(Window(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_FALSE(loop.AppPaused());
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  events.Handle(e);
+  EXPECT_TRUE(loop.AppPaused());
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  events.Handle(e);
+  EXPECT_FALSE(loop.AppPaused());
+  EXPECT_FALSE(loop.QuitRequested());
+  e.type = SDL_QUIT;
+  events.Handle(e);
+  EXPECT_TRUE(loop.QuitRequested());
+}
+
+TEST_F(Translator, ResizeReachesTheHost) {
+  int w = 0, h = 0;
+  events.onResize = [&](int nw, int nh) { w = nw, h = nh; };
+  SDL_Event e = Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+  e.window.data1 = 600;
+  e.window.data2 = 800;
+  events.Handle(e);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 800);
+}
+
+TEST(FramePacerTest, SleepsOutTheIntervalWithoutVsync) {
+  FramePacer pacer(200);
+  pacer.EndFrame();
+  EXPECT_GT(pacer.EndFrame(), 0.0);  // an instant frame waits for the rest of its 5 ms
+  pacer.SetVsync(true);
+  EXPECT_GT(pacer.EndFrame(), 0.0);  // a swap that did not wait is not trusted
+  FramePacer odd(0);
+  EXPECT_NEAR(odd.Interval(), 1.0 / 60, 1e-12);  // unknown rate: 60 Hz
+}
+
+TEST(DisplayTest, NoDisplayNamedMeansNoWindow) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  ::unsetenv("DISPLAY");
+  ::setenv("WAYLAND_DISPLAY", "", 1);
+  EXPECT_FALSE(DisplayNamedInEnvironment());
+  EXPECT_FALSE(DisplayAvailable());
+  ::setenv("WAYLAND_DISPLAY", "wayland-9", 1);
+  EXPECT_TRUE(DisplayNamedInEnvironment());
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  if (wayland.empty()) ::unsetenv("WAYLAND_DISPLAY");
+  else ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+TEST(HostTest, HeadlessRunsTheLoopAndExplainsWhyThereIsNoPicture) {
+  Loop loop;
+  auto host = Host::Open(loop, {.mode = HostMode::Headless, .offscreenWidth = 720, .offscreenHeight = 1280});
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->Mode(), HostMode::Headless);
+  EXPECT_EQ(Input::ScreenWidth(), 720);
+  EXPECT_EQ(Input::ScreenHeight(), 1280);
+  std::string error;
+  EXPECT_FALSE(host->Capture(&error));
+  EXPECT_NE(error.find("no renderer"), std::string::npos);
+  int frames = 0;
+  host->Run([&] { return ++frames <= 2; });
+  EXPECT_EQ(loop.FrameCount(), 2);
+}
+
+TEST(HostTest, OffscreenDrawsWhatTheCallbackGives) {
+  Loop loop;
+  std::string error;
+  auto host = Host::Open(loop, {.mode = HostMode::Offscreen, .offscreenWidth = 64, .offscreenHeight = 32}, &error);
+  if (!host) GTEST_SKIP() << "no EGL offscreen context: " << error;
+  EXPECT_EQ(host->Mode(), HostMode::Offscreen);
+  EXPECT_EQ(Input::ScreenWidth(), 64);
+  host->SetDrawCallback([](render::DrawList& list) { list.AddRect({0, 0, 32, 16}, {255, 0, 0, 255}); });
+  auto image = host->Capture(&error);
+  ASSERT_TRUE(image) << error;
+  ASSERT_EQ(image->width, 64);
+  ASSERT_EQ(image->height, 32);
+  EXPECT_EQ(image->At(4, 4).r, 255);   // bottom-left quarter: the red rectangle
+  EXPECT_EQ(image->At(60, 28).r, 0);   // top-right: the black clear colour
+  Input::Reset();
+  Input::SetScreenSize(1080, 1920);
+}
+
+}  // namespace
+}  // namespace engine::platform
