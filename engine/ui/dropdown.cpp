@@ -101,6 +101,11 @@ void Dropdown::OnActivate() {
   RefreshShownValue();
 }
 
+void Dropdown::OnStart() {
+  if (auto* t = listTemplate.Get()) t->Owner()->SetActive(false);
+  RefreshShownValue();
+}
+
 void Dropdown::OnDeactivate() {
   // Deferred: this runs while the loop walks the deactivated subtree (the list is in it).
   if (auto* l = list_.Get()) Owner()->OwnerLoop().Destroy(l);
@@ -179,8 +184,17 @@ void Dropdown::Show() {
   SceneObject* itemProto = itemPath.empty() ? nullptr : Follow(list, itemPath);
   if (itemProto) {
     SceneObject* content = itemProto->Parent();
+    // Items stack downwards from the prototype's place, one item height apart (a layout
+    // group on the content, if any, places them again in the layout pass).
+    auto* protoT = itemProto->GetComponent<Transform>();
+    float itemHeight = protoT ? protoT->Size().y : 0;
+    if (auto* ct = content->GetComponent<Transform>())
+      if (ct->AnchorMin().y == ct->AnchorMax().y)
+        ct->SetSizeWithCurrentAnchors(Transform::Axis::Vertical, itemHeight * static_cast<float>(options.size()));
     for (size_t i = 0; i < options.size(); ++i) {
       SceneObject* item = loop.Instantiate(*itemProto, content);
+      if (auto* it = item->GetComponent<Transform>(); it && protoT)
+        it->SetAnchoredPosition(protoT->AnchoredPosition() - Vector2(0, itemHeight * static_cast<float>(i)));
       item->SetName("Item " + std::to_string(i) + ": " + options[i].text);
       item->SetActive(true);
       if (auto* label = labelPath.empty() ? nullptr : Follow(item, labelPath))

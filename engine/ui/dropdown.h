@@ -67,6 +67,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 
  protected:
   void OnActivate() override;
+  void OnStart() override;
   void OnDeactivate() override;
 
  private:

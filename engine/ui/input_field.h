@@ -55,6 +55,7 @@ class InputField : public Selectable, public IKeyboardHandler {
 
  protected:
   void OnActivate() override;
+  void OnStart() override { UpdateDisplay(); }
 
  private:
   void Set(const std::string& text, bool notify);

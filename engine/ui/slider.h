@@ -46,6 +46,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
  protected:
   void OnActivate() override;
+  void OnStart() override { UpdateVisuals(); }
 
  private:
   bool Horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }

@@ -21,6 +21,9 @@ void Toggle::OnActivate() {
   UpdateGraphic();
 }
 
+// Configured fields (graphic) are set after AddComponent: show them before the first frame.
+void Toggle::OnStart() { UpdateGraphic(); }
+
 void Toggle::Set(bool on, bool notify) {
   if (isOn_ == on) return;
   ToggleGroup* g = group_.Get();

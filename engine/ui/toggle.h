@@ -30,6 +30,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 
  protected:
   void OnActivate() override;
+  void OnStart() override;
 
  private:
   friend class ToggleGroup;
