@@ -1,0 +1,167 @@
+#pragma once
+// The one path by which the client talks to its REST server.
+//
+// Rules:
+// - Every request ends in exactly one callback; a null HttpResponse* means that no answer
+//   arrived. Callbacks run on the main loop (the HTTP client hands completions over in
+//   frame step 2; the task that waits resumes in step 4 of that frame).
+// - SendRequest runs its frame task on the loader's own object, which survives scene
+//   loads. The other frame-task operations return a FrameTask that the caller starts on an
+//   object of its choice; such a task lives as long as that object.
+// - Parse reads the body at once and delivers one frame later.
+// - A header or field whose value is missing is warned about and left out of the request.
+// - Headers are never logged (Authorization is secret); only URIs are.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/core/a_serialization_class.h"
+#include "client/core/data_loader_conf.h"
+#include "client/core/global_singleton.h"
+#include "client/core/http_types.h"
+#include "engine/core/log.h"
+#include "engine/json/json.h"
+#include "engine/net/http_client.h"
+#include "engine/net/request_await.h"
+
+namespace Root::Modules::DataLoader {
+
+using RequestCallback = std::function<void(const std::shared_ptr<HttpRequest>&, HttpResponse*)>;
+template <class T>
+using RecordRequestCallback = std::function<void(std::shared_ptr<T>, const std::shared_ptr<HttpRequest>&, HttpResponse*)>;
+template <class T>
+using RecordResponseCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
+template <class T>
+using RecordCallback = std::function<void(std::shared_ptr<T>)>;
+
+// Reads a body into T; null (with the reader's reason) when it gives none.
+template <class T>
+std::shared_ptr<T> ReadRecord(std::string_view body, std::string* reason = nullptr) {
+  auto value = engine::json::Read<T>(body, reason);
+  if (!value) return nullptr;
+  return std::make_shared<T>(std::move(*value));
+}
+
+class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoaderModule> {
+  ENGINE_COMPONENT(DataLoaderModule)
+ public:
+  static std::string FullTypeName() { return "Root.Modules.DataLoader.DataLoaderModule"; }
+
+  DataLoaderModule() = default;
+  DataLoaderModule(const DataLoaderModule& other);  // copies the configuration only
+  ~DataLoaderModule() override;
+
+  // Configured field.
+  std::shared_ptr<const DataLoaderConf> dataLoaderConf;
+
+  void Init() override;
+
+  void SendRequest(HttpMethod _httpMethods, const std::string& _url, const std::optional<StringDictionary>& _dicoHeader,
+                   const std::optional<StringDictionary>& _dicoField, RequestCallback _onComplete);
+
+  template <class T>
+  void SendRequest(HttpMethod _httpMethods, const std::string& _url, const std::optional<StringDictionary>& _dicoHeader,
+                   const std::optional<StringDictionary>& _dicoField, RecordRequestCallback<T> _onComplete) {
+    auto request = InitRequest(_httpMethods, _url, _dicoHeader, _dicoField);
+    engine::Log::Info(request->Uri());
+    StartTask(SendRecordTask<T>(request, std::move(_onComplete)));
+  }
+
+  std::shared_ptr<HttpRequest> InitRequest(HttpMethod _httpMethods, const std::string& _url,
+                                           const std::optional<StringDictionary>& _dicoHeader,
+                                           const std::optional<StringDictionary>& _dicoField);
+
+  // Frame task: sends, waits until the request has ended in any state, calls back.
+  engine::FrameTask ProcessRequest(std::shared_ptr<HttpRequest> _request, RequestCallback _onComplete);
+
+  // Frame task: GET and read into T; ends after its callback ran (exactly once).
+  template <class T>
+  engine::FrameTask LoadJsonAndParse(std::string _linkString, std::optional<StringDictionary> _dicoHeader,
+                                     RecordResponseCallback<T> _onComplete) {
+    struct Outcome {
+      std::shared_ptr<HttpRequest> request;
+      bool finished = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    SendRequest(HttpMethod::Get, _linkString, _dicoHeader, std::nullopt,
+                [outcome](const std::shared_ptr<HttpRequest>& r, HttpResponse*) {
+                  outcome->request = r;
+                  outcome->finished = true;
+                });
+    if (!outcome->finished) co_await engine::Until([outcome] { return outcome->finished; });
+    HttpResponse* response = outcome->request ? outcome->request->Response() : nullptr;
+    if (response && response->IsSuccess()) {
+      auto request = outcome->request;
+      co_await ParseRequest<T>(request, [request, _onComplete](std::shared_ptr<T> record) {
+        if (_onComplete) _onComplete(std::move(record), request->Response());
+      });
+    } else if (_onComplete) {
+      _onComplete(nullptr, response);
+    }
+  }
+
+  // Frame task: reads the body into T, waits one frame, calls back (null when none).
+  template <class T>
+  engine::FrameTask Parse(HttpResponse _response, RecordCallback<T> _onComplete) {
+    std::string reason;
+    auto record = ReadRecord<T>(_response.body, &reason);
+    co_await engine::NextFrame();
+    if (!record) LogParseFailure(ShortTypeName<T>(), _response.body, reason);
+    if (_onComplete) _onComplete(std::move(record));
+  }
+
+  // Frame task: a raw-body request with content type "application/json; charset=UTF-8".
+  engine::FrameTask GetJsonData(std::string _url, HttpMethod _httpMethod, std::string _rawData,
+                                HttpRequest::Callback mDelegate);
+  // Frame tasks: a raw-body request with the given content type (and further headers).
+  engine::FrameTask HTTP_Request(std::string url, std::string rawData, HttpMethod _httpMethod, std::string _header,
+                                 HttpRequest::Callback mDelegate);
+  engine::FrameTask HTTP_Request(std::string url, std::string rawData, HttpMethod _httpMethod,
+                                 std::string _contentType, StringDictionary _additionalHeader,
+                                 HttpRequest::Callback mDelegate);
+  // Frame task: one GET to the configured probe address; the outcome is not looked at.
+  engine::FrameTask CheckForInternetReachability();
+
+  // A description of the request's failure from its final state, or an empty string.
+  static std::string RequestOrResponseContainsError(const HttpRequest& _request, const HttpResponse* _response);
+
+  // The HTTP client (started on first use): response cache switch, body cap.
+  engine::net::HttpClient& Client();
+
+ private:
+  template <class T>
+  engine::FrameTask SendRecordTask(std::shared_ptr<HttpRequest> request, RecordRequestCallback<T> onComplete) {
+    co_await ProcessRequest(request, {});
+    HttpResponse* response = request->Response();
+    if (response && response->IsSuccess()) {
+      co_await ParseRequest<T>(request, [request, onComplete](std::shared_ptr<T> record) {
+        if (!record) engine::Log::Warning("Error on parsing json : " + request->Response()->body);
+        if (onComplete) onComplete(std::move(record), request, request->Response());
+      });
+      co_return;
+    }
+    engine::Log::Warning("Error on request (" + request->Uri() + ") : " + FailureDetail(*request, true));
+    if (onComplete) onComplete(nullptr, request, response);
+  }
+
+  // Parse over the answer a request holds (no copy of the body).
+  template <class T>
+  engine::FrameTask ParseRequest(std::shared_ptr<HttpRequest> request, RecordCallback<T> onComplete) {
+    const HttpResponse* response = request->Response();
+    std::string reason;
+    auto record = ReadRecord<T>(response ? std::string_view(response->body) : std::string_view(), &reason);
+    co_await engine::NextFrame();
+    if (!record) LogParseFailure(ShortTypeName<T>(), response ? response->body : std::string(), reason);
+    if (onComplete) onComplete(std::move(record));
+  }
+
+  static void LogParseFailure(const std::string& typeName, const std::string& body, const std::string& reason);
+  // "status:body" with an answer (withStatus), else the exception's message.
+  static std::string FailureDetail(const HttpRequest& request, bool withStatus);
+  static void AddEntries(const StringDictionary& entries, const std::function<void(std::string, std::string)>& add);
+
+  std::unique_ptr<engine::net::HttpClient> client_;
+};
+
+}  // namespace Root::Modules::DataLoader

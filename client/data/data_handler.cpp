@@ -1,0 +1,125 @@
+#include "client/data/data_handler.h"
+
+#include "client/core/coroutine_group_handler.h"
+
+namespace {
+using SessionData = ::GameData;  // inside DataHandler, GameData names the property
+}  // namespace
+
+DataHandler::DataHandler(const DataHandler& other)
+    : GlobalSingleton(other),
+      Notifications(other.Notifications),
+      Url(other.Url),
+      SaveKey(other.SaveKey) {}
+
+void DataHandler::OnCreate() {
+  dataLoaderModule = DataLoaderModule::Instance();
+  saveModule = SaveModule::Instance();
+  GlobalSingleton::OnCreate();
+}
+
+const UrlData& DataHandler::Urls() const {
+  static const UrlData defaults;
+  return Url ? *Url : defaults;
+}
+
+const SaveKeyData& DataHandler::SaveKeys() const {
+  static const SaveKeyData defaults;
+  return SaveKey ? *SaveKey : defaults;
+}
+
+DataHandler::DataLoaderModule& DataHandler::Loader() {
+  if (!dataLoaderModule) dataLoaderModule = DataLoaderModule::Instance();
+  return *dataLoaderModule;
+}
+
+StringDictionary DataHandler::GetHeader() const {
+  return {{"Authorization", "Token " + gameData->Token.token.value_or("")}};
+}
+
+void DataHandler::DestroyToken() {
+  if (saveModule) saveModule->DeleteEntry(SaveKeys().Token);
+}
+
+void DataHandler::Login_AutoLoad(const std::string& _username, const std::string& _password,
+                                 ResponseCallback _OnComplete) {
+  StringDictionary fields{{"username", _username}, {"password", _password}};
+  engine::Ref<DataHandler> self(this);
+  Authenticate<::Token>(Urls().Authenticate(), fields,
+                        [self, _OnComplete](std::shared_ptr<::Token> token, HttpResponse* response) {
+                          if (!self) return;
+                          if (!response || !token) {
+                            if (_OnComplete) _OnComplete(response);
+                            return;
+                          }
+                          self->gameData->Token = *token;
+                          if (self->saveModule)
+                            self->saveModule->Save(self->SaveKeys().Token, token->token.value_or(""));
+                          self->LoadData([self](std::optional<std::vector<HttpResponse>> failures) {
+                            if (self) self->FinishLoad(std::move(failures));
+                          });
+                        });
+}
+
+void DataHandler::AutoLogin_AutoLoad() {
+  if (!saveModule || !saveModule->HasKey(SaveKeys().Token)) {
+    OnLoadDataError.Raise(static_cast<int>(e_ErrorType::EmptyToken));
+    return;
+  }
+  gameData->Token.token = saveModule->Load<std::string>(SaveKeys().Token, std::string());
+  engine::Ref<DataHandler> self(this);
+  LoadData([self](std::optional<std::vector<HttpResponse>> failures) {
+    if (self) self->FinishLoad(std::move(failures));
+  });
+}
+
+void DataHandler::FinishLoad(std::optional<std::vector<HttpResponse>> failures) {
+  if (failures && failures->empty())
+    OnAllDataLoaded.Raise();
+  else
+    OnLoadDataError.Raise(static_cast<int>(e_ErrorType::UnableToLoadJSON));
+}
+
+void DataHandler::LoadData(LoadDataCallback _OnComplete) {
+  using Root::Modules::DataLoader::RecordResponseCallback;
+  // Answers in the order they arrive; none when no answer arrived.
+  auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>();
+  engine::Ref<DataHandler> self(this);
+  auto& loader = Loader();
+  std::vector<engine::FrameTask> tasks;
+  auto add = [&]<class T>(const std::string& url, std::shared_ptr<T> SessionData::*entry) {
+    RecordResponseCallback<T> store = [self, responses, entry](std::shared_ptr<T> record, HttpResponse* response) {
+      if (self) (*self->gameData).*entry = std::move(record);
+      responses->push_back(response ? std::optional<HttpResponse>(*response) : std::nullopt);
+    };
+    tasks.push_back(loader.LoadJsonAndParse<T>(url, GetHeader(), std::move(store)));
+  };
+  const UrlData& url = Urls();
+  add(url.Me(), &SessionData::Me);
+  add(url.Centers(), &SessionData::CenterList);
+  add(url.Gauges(), &SessionData::GaugeList);
+  add(url.Jobs(), &SessionData::JobList);
+  add(url.Teams(), &SessionData::TeamList);
+  add(url.Units(), &SessionData::UnitList);
+
+  auto onAll = [self, responses, _OnComplete] {
+    if (!self || !_OnComplete) return;
+    std::vector<HttpResponse> failures;
+    for (const auto& response : *responses) {
+      if (!response) return _OnComplete(std::nullopt);
+      if (response->IsSuccess() || response->statusCode == 404) continue;
+      engine::Log::Error("[ERROR LOADING DATA] : " + std::to_string(response->statusCode) + " : " +
+                         response->reasonPhrase);
+      failures.push_back(*response);
+    }
+    _OnComplete(std::move(failures));
+  };
+  CoroutineGroupHandler::Instance()->CreateNewGroup(std::move(tasks), std::move(onAll), true);
+}
+
+std::string DataHandler::ResponseText(const HttpResponse* response) {
+  if (!response) return "no answer";
+  std::string text = std::to_string(response->statusCode);
+  if (!response->reasonPhrase.empty()) text += " " + response->reasonPhrase;
+  return text + " : " + response->body;
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The client's gateway to the REST server: the session (login, automatic login, the
+// session header, the stored token), the parallel load of the reference data into
+// GameData, the look-ups over it, the player requests and the social requests.
+//
+// Rules:
+// - A login or automatic login ends in OnAllDataLoaded or OnLoadDataError(e_ErrorType);
+//   Login_AutoLoad calls its _OnComplete only when the authentication itself failed.
+// - Each load replaces GameData entries whole; look-ups return objects inside GameData
+//   (sharing ownership of the list they sit in) or new placeholder records with Id -1.
+// - Callbacks of requests that complete after this object was destroyed are skipped.
+// - The token is a secret: it is stored through SaveModule and never logged.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/data_loader_module.h"
+#include "client/core/date_time.h"
+#include "client/core/global_singleton.h"
+#include "client/core/save_module.h"
+#include "client/data/game_data.h"
+#include "client/data/notification_parameters.h"
+#include "client/data/player_groups.h"
+#include "client/data/save_key_data.h"
+#include "client/data/social_records.h"
+#include "client/data/url_data.h"
+#include "client/performance/performance_enums.h"
+#include "engine/core/event.h"
+
+class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
+  ENGINE_COMPONENT(DataHandler)
+ public:
+  using DataLoaderModule = Root::Modules::DataLoader::DataLoaderModule;
+  using SaveModule = Root::Modules::Save::SaveModule;
+  using ResponseCallback = std::function<void(HttpResponse*)>;
+  template <class T>
+  using RecordCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
+  using LoadDataCallback = std::function<void(std::optional<std::vector<HttpResponse>>)>;
+
+  DataHandler() = default;
+  DataHandler(const DataHandler& other);  // copies the configuration, not the session
+
+  // Taken from their Instance when the object is created.
+  engine::Ref<DataLoaderModule> dataLoaderModule;
+  engine::Ref<SaveModule> saveModule;
+  // Configured.
+  std::shared_ptr<const NotificationParameters> Notifications;
+  std::shared_ptr<const UrlData> Url;
+  std::shared_ptr<const SaveKeyData> SaveKey;
+  std::string PushToken;
+
+  engine::Event<> OnAllDataLoaded;
+  engine::Event<int> OnLoadDataError;  // an e_ErrorType
+
+  ::GameData& GameData() { return *gameData; }
+
+  // ---- session ----
+  void Login_AutoLoad(const std::string& _username, const std::string& _password, ResponseCallback _OnComplete);
+  void AutoLogin_AutoLoad();
+  // One POST without session header; the answer read into T.
+  template <class T>
+  void Authenticate(const std::string& _Url, const StringDictionary& _dicoField, RecordCallback<T> _OnComplete);
+  void LoadData(LoadDataCallback _OnComplete);
+  StringDictionary GetHeader() const;
+  void DestroyToken();
+
+  // ---- look-ups of the logged-in player ----
+  std::shared_ptr<PlayerDetails> LoadMe() const { return gameData->Me; }
+  std::string LoadPseudoMe() const;
+  DateTime LoadBirthdayMe() const;
+  std::optional<std::string> LoadActivityMe() const;
+  std::shared_ptr<Team> LoadTeamMe() const;
+  std::shared_ptr<Unit> LoadUnitMe() const;
+  std::shared_ptr<Center> LoadCenterMe() const;
+  std::shared_ptr<Center> LoadNullCenter() const;
+  std::shared_ptr<Job> LoadJobMe() const;
+
+  // ---- look-ups by id (an absent id never matches) ----
+  std::shared_ptr<Gauge> LoadGaugeById(std::optional<int64_t> gaugeId) const;
+  std::shared_ptr<Job> LoadJobById(std::optional<int64_t> _jobId) const;
+  std::shared_ptr<Team> LoadTeamById(std::optional<int64_t> _teamId, std::optional<int64_t> _meinTeamId) const;
+  std::shared_ptr<Unit> LoadUnitById(std::optional<int64_t> _unitId, std::optional<int64_t> _meinUnitId) const;
+  std::shared_ptr<Center> LoadCenterById(std::optional<int64_t> _centerId,
+                                         std::optional<int64_t> _meinCenterId) const;
+  std::vector<Team> LoadTeamsByUnit(std::optional<int64_t> _unitId) const;
+  std::vector<Team> LoadTeamsByCenter(std::optional<int64_t> _centerId) const;
+  std::vector<Unit> LoadUnitsByCenter(std::optional<int64_t> _centerId) const;
+  std::shared_ptr<std::vector<Team>> GetTeamList() const { return gameData->TeamList; }
+  std::shared_ptr<std::vector<Unit>> GetUnitList() const { return gameData->UnitList; }
+  std::shared_ptr<std::vector<Center>> GetCenterList() const { return gameData->CenterList; }
+  std::shared_ptr<std::vector<Gauge>> GetGaugeList() const { return gameData->GaugeList; }
+
+  // ---- player requests ----
+  void RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete);
+  void LoadPlayerDetailsById(std::optional<int64_t> _playerId,
+                             std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete);
+  void LoadTeamPlayersList(int64_t _teamId, bool _onlyCons,
+                           std::function<void(std::shared_ptr<std::vector<PlayerShort>>)> _onComplete);
+  void RequestRefreshPokes();
+
+  // ---- social requests ----
+  void RequestConversations(RecordCallback<ConversationGroup> _OnComplete);
+  void RequestMessages(const std::vector<int>& _conversationId, RecordCallback<MessagesGroup> _OnComplete);
+  void RequestSendMessage(int _idRecipient, const std::optional<std::string>& _message, e_ScopeEntity _recipientEntity,
+                          ResponseCallback _OnComplete);
+  void RequestDeleteConversation(int _idConversation, ResponseCallback _OnComplete);
+  void RequestReadConversation(int _idConversation, ResponseCallback _OnComplete);
+  void RequestBattles(RecordCallback<BattlesGroup> _OnComplete);
+  void RequestCreateBattle(int64_t _id, int _gaugeId, const std::optional<std::string>& _startDate,
+                           const std::optional<std::string>& _endDate, int _betId, bool _isTeamBattle,
+                           ResponseCallback _OnComplete);
+  void RequestAcceptBattle(int _idBattle, e_BattleStatus _status, bool _isTeamBattle, ResponseCallback _OnComplete);
+  void RequestDeleteBattle(int _idBattle, bool _isTeamBattle, ResponseCallback _OnComplete);
+  void RequestChallenges(RecordCallback<ChallengesGroup> _OnComplete);
+  void RequestCreateChallenge(const std::optional<std::string>& _startDate, const std::optional<std::string>& _endDate,
+                              const std::optional<std::string>& _name, int _type, e_ScopeEntity _targetType,
+                              int64_t _targetId, const std::optional<std::string>& _gauges, int _maxWinners,
+                              int _objective, int _coinReward, const std::optional<std::string>& _reward,
+                              ResponseCallback _OnComplete);
+  void RequestDeleteChallenge(int _idChallenge, ResponseCallback _OnComplete);
+
+  // The text of a response in the "[DEBUG] Error : " lines (status, reason and body; never headers).
+  static std::string ResponseText(const HttpResponse* response);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  const UrlData& Urls() const;
+  const SaveKeyData& SaveKeys() const;
+  DataLoaderModule& Loader();
+  // A GET whose answer is a record, wrapped for the caller: record only on success.
+  template <class T>
+  void GetRecord(const std::string& url, RecordCallback<T> onComplete);
+  // A request without record answer: the caller receives the response.
+  void SendPlain(HttpMethod method, const std::string& url, std::optional<StringDictionary> fields,
+                 ResponseCallback onComplete);
+  void FinishLoad(std::optional<std::vector<HttpResponse>> failures);
+
+  std::shared_ptr<::GameData> gameData = std::make_shared<::GameData>();
+};
+
+template <class T>
+void DataHandler::Authenticate(const std::string& _Url, const StringDictionary& _dicoField,
+                               RecordCallback<T> _OnComplete) {
+  engine::Ref<DataHandler> self(this);
+  Loader().SendRequest(HttpMethod::Post, _Url, std::nullopt, _dicoField,
+                       [self, _OnComplete](const std::shared_ptr<HttpRequest>&, HttpResponse* response) {
+                         if (!self || !_OnComplete) return;
+                         if (!response) return _OnComplete(nullptr, nullptr);
+                         if (response->IsSuccess()) return _OnComplete(Root::Modules::DataLoader::ReadRecord<T>(response->body), response);
+                         engine::Log::Error("[DEBUG] Error : " + response->body + " => " +
+                                            std::to_string(response->statusCode));
+                         _OnComplete(nullptr, response);
+                       });
+}
+
+template <class T>
+void DataHandler::GetRecord(const std::string& url, RecordCallback<T> onComplete) {
+  engine::Ref<DataHandler> self(this);
+  Loader().template SendRequest<T>(
+      HttpMethod::Get, url, GetHeader(), std::nullopt,
+      [self, onComplete](std::shared_ptr<T> record, const std::shared_ptr<HttpRequest>&, HttpResponse* response) {
+        if (!self || !onComplete) return;
+        onComplete(response && response->IsSuccess() ? std::move(record) : nullptr, response);
+      });
+}
