@@ -9,6 +9,7 @@ uint64_t ContentSizeFitter::Signature() const {
   uint64_t h = Seed;
   Mix(h, static_cast<int>(horizontalFit));
   Mix(h, static_cast<int>(verticalFit));
+  if (Owner()) MixSources(h, Owner());
   return h;
 }
 

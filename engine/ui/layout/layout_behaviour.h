@@ -41,6 +41,9 @@ class LayoutBehaviour : public Component {
   static void Mix(uint64_t& h, int v) { Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v))); }
   static void Mix(uint64_t& h, bool v) { Mix(h, static_cast<uint64_t>(v ? 1 : 2)); }
   static void Mix(uint64_t& h, const void* p) { Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  // The live sizes of the sources on `o` that are not layout components themselves
+  // (a Text's preferred size changes with its text: no call is needed to relayout).
+  static void MixSources(uint64_t& h, const SceneObject* o);
   static constexpr uint64_t Seed = 1469598103934665603ull;
 };
 

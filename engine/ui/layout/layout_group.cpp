@@ -34,6 +34,7 @@ uint64_t LayoutGroup::Signature() const {
       Mix(h, static_cast<const void*>(child));
       Mix(h, child->Owner()->ActiveSelf());
       Mix(h, child->Size());
+      MixSources(h, child->Owner());
     }
   }
   return h;

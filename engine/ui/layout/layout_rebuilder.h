@@ -16,7 +16,9 @@
 // - Layout components (LayoutBehaviour) are also watched: each pass compares their
 //   settings and their children's sizes and active states with what the last pass left,
 //   and marks those that changed. So public fields changed at run time (padding,
-//   spacing, fit modes, ...) and children switched on or off are laid out without a call.
+//   spacing, fit modes, ...), children switched on or off, and the live sizes of other
+//   sources (a Text under a group or under a ContentSizeFitter whose text changed) are
+//   laid out without a call.
 // - ForceRebuildLayoutImmediate(t) runs the four steps over t's subtree at once.
 // One rebuilder per loop; it installs its hook on first use (or through Install).
 #include <vector>

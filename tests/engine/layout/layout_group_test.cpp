@@ -314,6 +314,31 @@ TEST_F(LayoutTest, ContentSizeFitterFromChildrenAndNestedText) {
   EXPECT_FLOAT_EQ(LayoutUtility::CalculatePreferredSize(list, Transform::Axis::Vertical), 10 + 100 + 5 + 60 + 10);
 }
 
+TEST_F(LayoutTest, SourceSizeChangeIsLaidOutWithoutAMark) {
+  // A label whose text changes (its preferred width grows) with no call to the layout.
+  auto* row = Panel({1000, 50});
+  auto* g = row->Owner()->AddComponent<HorizontalLayoutGroup>();
+  g->childForceExpandWidth = false;
+  auto* label = Child(row, "Label");
+  auto* text = label->Owner()->AddComponent<TextLike>();
+  auto* after = Child(row, "After");
+  Frame();
+  EXPECT_BOX(after, 250, 0, 0, 50);
+  text->textWidth = 400;
+  Frame();
+  EXPECT_BOX(label, 0, 0, 400, 50);
+  EXPECT_BOX(after, 400, 0, 0, 50);
+  // Same for a fitter over the label alone.
+  auto* lone = Child(root, "Lone", {10, 10});
+  auto* lt = lone->Owner()->AddComponent<TextLike>();
+  lone->Owner()->AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Frame();
+  EXPECT_FLOAT_EQ(lone->Size().x, 250);
+  lt->textWidth = 90;
+  Frame();
+  EXPECT_FLOAT_EQ(lone->Size().x, 90);
+}
+
 TEST_F(LayoutTest, ForceRebuildImmediateLaysOutWithoutAFrame) {
   auto* panel = Panel({300, 200});
   panel->Owner()->AddComponent<HorizontalLayoutGroup>();
