@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/media/texture.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/draw.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/text.h"
+#include "ui_test_support.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiFixture;
+
+std::shared_ptr<SpriteAsset> Icons() {
+  auto tex = media::Texture::CreateRGBA8("icons", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 255));
+  auto asset = std::make_shared<SpriteAsset>();
+  asset->name = "Icons";
+  for (int i = 0; i < 2; ++i) asset->sprites.emplace_back(tex, media::RectF{float(i * 2), 0, 2, 2}, media::Vec2{0.5f, 0.5f}, 100.0f, media::SpriteBorder{}, "icon" + std::to_string(i));
+  return asset;
+}
+
+TEST(RichTextTest, TagsMakeStyledRuns) {
+  RichTextStyle base;
+  base.size = 40;
+  auto icons = Icons();
+  auto rt = ParseRichText("Gagné <b>10</b> <size=20><color=#01C3EE>pièces</color></size><br><font=\"Bold\">x</font>",
+                          base, icons.get());
+  ASSERT_EQ(rt.runs.size(), 6u);
+  EXPECT_EQ(rt.runs[0].text, "Gagné ");
+  EXPECT_FALSE(rt.runs[0].bold);
+  EXPECT_EQ(rt.runs[1].text, "10");
+  EXPECT_TRUE(rt.runs[1].bold);
+  EXPECT_EQ(rt.runs[2].text, " ");
+  EXPECT_EQ(rt.runs[3].text, "pièces");
+  EXPECT_FLOAT_EQ(rt.runs[3].size, 20);
+  EXPECT_EQ(ToHtmlRGB(rt.runs[3].color), "01C3EE");
+  EXPECT_EQ(rt.runs[4].text, "\n");
+  EXPECT_FLOAT_EQ(rt.runs[4].size, 40);  // </size> restored
+  EXPECT_EQ(rt.runs[5].font, "Bold");
+  EXPECT_EQ(rt.plainText, "Gagné 10 pièces\nx");
+}
+
+TEST(RichTextTest, SpriteTagsAndMalformedTags) {
+  RichTextStyle base;
+  auto icons = Icons();
+  SpriteAsset::Register(icons);
+  auto rt = ParseRichText("a<sprite=1 color=#01C3EE>b<sprite name=\"icon0\"><sprite=\"Icons\" index=0><sprite=9>",
+                          base, icons.get());
+  ASSERT_EQ(rt.runs.size(), 5u);  // a, sprite, b, sprite, sprite (index 9 does not exist)
+  ASSERT_TRUE(rt.runs[1].sprite);
+  EXPECT_EQ(rt.runs[1].sprite->sprite.Name(), "icon1");
+  EXPECT_EQ(ToHtmlRGB(rt.runs[1].sprite->tint), "01C3EE");
+  EXPECT_EQ(rt.runs[3].sprite->sprite.Name(), "icon0");
+  EXPECT_EQ(ToHtmlRGB(rt.runs[3].sprite->tint), "FFFFFF");
+  EXPECT_EQ(rt.runs[4].sprite->sprite.Name(), "icon0");
+
+  // Not tags: shown as written. Unmatched closings vanish.
+  auto plain = ParseRichText("1 < 2 <unknown> <color=nope>x</b></size>", base);
+  EXPECT_EQ(plain.plainText, "1 < 2 <unknown> <color=nope>x");
+  auto off = ParseRichText("<b>raw</b>", base, nullptr, false);
+  EXPECT_EQ(off.plainText, "<b>raw</b>");
+}
+
+TEST_F(UiFixture, TextPreferredSizesAndStyles) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  auto* t = Box("Label", canvas->GetTransform(), 0, 0, 300, 100)->Owner()->AddComponent<Text>();
+  t->fontSize = 40;
+  t->SetText("Bonjour tout le monde, voici un texte assez long");
+  float wide = t->PreferredWidth();
+  EXPECT_GT(wide, 300);
+  float wrapped = t->PreferredHeight();
+  t->SetText("Bonjour");
+  float shortHeight = t->PreferredHeight();
+  EXPECT_GT(shortHeight, 0);
+  EXPECT_GT(wrapped, shortHeight * 1.5f);  // wrapped at 300 units: several lines
+  t->SetText("Bonjour tout le monde, voici un texte assez long");
+  t->wrap = false;
+  EXPECT_NEAR(t->PreferredHeight(), shortHeight, 1);
+  t->SetText("<size=80>Bonjour</size>");
+  EXPECT_GT(t->PreferredHeight(), shortHeight * 1.5f);
+
+  TextStyle title{"Title", "Bold", 60, true, Color::Red()};
+  TextStyle::Register(title);
+  EXPECT_TRUE(t->SetStyle("Title"));
+  EXPECT_FLOAT_EQ(t->fontSize, 60);
+  EXPECT_TRUE(t->bold);
+  EXPECT_FALSE(t->SetStyle("Missing"));
+}
+
+TEST_F(UiFixture, DrawListIsInWindowPixelsWithMasksClipsAndGroupAlpha) {
+  Canvas* canvas = CreateCanvas("Canvas");  // scale 0.5 on a 540 x 960 window
+  auto* panel = Box("Panel", canvas->GetTransform(), 100, 100, 400, 400);
+  panel->Owner()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  auto* img = panel->Owner()->AddComponent<Image>();
+  img->color = Color::Red();
+  auto* maskObj = Box("Mask", panel, 0, 0, 200, 200);
+  maskObj->Owner()->AddComponent<Image>();
+  maskObj->Owner()->AddComponent<Mask>()->showMaskGraphic = false;
+  Box("Inside", maskObj, 0, 0, 50, 50)->Owner()->AddComponent<Image>();
+  auto* ring = Box("Ring", panel, 0, 0, 200, 200)->Owner()->AddComponent<Image>();
+  ring->cutout = true;
+  auto* clip = Box("Clip", panel, 0, 0, 100, 100);
+  clip->Owner()->AddComponent<RectMask>();
+  Box("Clipped", clip, 0, 0, 300, 300)->Owner()->AddComponent<Image>();
+  auto* hidden = Box("Hidden", panel, 0, 0, 10, 10)->Owner()->AddComponent<Image>();
+  hidden->SetEnabled(false);
+
+  render::DrawList list;
+  BuildDrawList(list);
+  ASSERT_FALSE(list.Empty());
+  const auto& v = list.Vertices();
+  // The panel's quad first: (100,100)-(500,500) units = (50,50)-(250,250) pixels, alpha halved.
+  float minX = 1e9, maxX = -1e9;
+  for (int i = 0; i < 4; ++i) {
+    minX = std::min(minX, v[i].x);
+    maxX = std::max(maxX, v[i].x);
+  }
+  EXPECT_FLOAT_EQ(minX, 50);
+  EXPECT_FLOAT_EQ(maxX, 250);
+  EXPECT_EQ(v[0].color.r, 255);
+  EXPECT_NEAR(v[0].color.a, 128, 1);
+  EXPECT_EQ(list.MaskDepth(), 0);  // every mask popped
+  bool sawEqual = false, sawNotEqual = false, sawClip = false;
+  for (auto& b : list.Batches()) {
+    sawEqual |= b.stencil.func == render::StencilFunc::Equal;
+    sawNotEqual |= b.stencil.func == render::StencilFunc::NotEqual;
+    if (b.clip) {
+      sawClip = true;
+      EXPECT_FLOAT_EQ(b.clip->width, 50);  // 100 units
+    }
+  }
+  EXPECT_TRUE(sawEqual);
+  EXPECT_TRUE(sawNotEqual);
+  EXPECT_TRUE(sawClip);
+
+  // A disabled canvas draws nothing.
+  canvas->SetEnabled(false);
+  BuildDrawList(list);
+  EXPECT_TRUE(list.Empty());
+}
+
+}  // namespace
+}  // namespace engine::ui
