@@ -8,7 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 
-class SettingsManager;
+#include "client/shell/settings_manager.h"
 
 class MusicPlayer : public Root::DesignPatterns::GlobalSingleton<MusicPlayer> {
   ENGINE_COMPONENT(MusicPlayer)

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 
-class SettingsManager;
+#include "client/shell/settings_manager.h"
 
 enum class SoundType { Positif = 0, Negatif = 1, Action = 2, Toggle = 3, Tab = 4, Swipe = 5, discreet = 6, buy = 7 };
 
