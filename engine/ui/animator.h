@@ -3,7 +3,9 @@
 // No state machine: Play(name) starts the state's properties from their current values
 // towards the state's targets (linear, over each property's duration; 0 = at once);
 // a Play during another replaces it from wherever the values are. Interpolation
-// advances in OnFrame (step 4) by Time::deltaTime; Finish() jumps to the targets.
+// advances in OnFrame (step 4) by Time::deltaTime, starting with the frame Play was
+// called in when that was before step 4 (e.g. from a pointer event at step 1);
+// Finish() jumps to the targets.
 // Playing an unknown state does nothing (CurrentState stays).
 //
 // Properties are data: a getter/setter pair and a target. Capture Ref<T>s (as the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
@@ -84,6 +85,35 @@ TEST_F(WidgetTest, SelectableColoursFollowState) {
   loop.Advance(0.2);
   EXPECT_EQ(button->CurrentState(), SelectionState::Highlighted);  // hovered, no longer selected
   EXPECT_TRUE(ApproxEqual(g->tint, Color::Blue(), 1e-3f));
+}
+
+TEST_F(WidgetTest, AnimationTransitionPlaysNamedStates) {
+  auto* button = Widget<Button>("Button", 100, 100);
+  button->transition = Selectable::Transition::Animation;
+  auto* anim = button->Owner()->AddComponent<Animator>();
+  Ref<Transform> t = button->GetTransform();
+  anim->AddState("Normal", {AnimatorProperty::Scale(t, {1, 1}, 0.1f)});
+  anim->AddState("Pressed", {AnimatorProperty::Scale(t, {0.8f, 0.8f}, 0.1f),
+                             AnimatorProperty::GraphicColor(button->targetGraphic, Color::Red())});
+  Push(PointerPhase::Down, CenterOf(button));
+  loop.RunFrames(1);
+  EXPECT_EQ(anim->CurrentState(), "Pressed");
+  EXPECT_EQ(button->targetGraphic->color, Color::Red());  // duration 0: at once
+  loop.Advance(0.05, 0.05);
+  // Played at step 1 of the press frame, so that frame's step 4 advanced it too.
+  float elapsed = 1.0f / 60 + 0.05f;
+  EXPECT_NEAR(t->LocalScale().x, 1 - 0.2f * elapsed / 0.1f, 1e-3f);  // linear
+  loop.Advance(0.1);
+  EXPECT_FLOAT_EQ(t->LocalScale().x, 0.8f);
+  EXPECT_FALSE(anim->IsPlaying());
+  Push(PointerPhase::Up, {1000, 1800});  // released away: not hovered, not selected
+  Push(PointerPhase::Down, {1000, 1800});
+  Push(PointerPhase::Up, {1000, 1800});
+  loop.Advance(0.2);
+  EXPECT_EQ(anim->CurrentState(), "Normal");
+  EXPECT_FLOAT_EQ(t->LocalScale().x, 1.0f);
+  anim->Play("Unknown");
+  EXPECT_EQ(anim->CurrentState(), "Normal");
 }
 
 class ToggleGroupTest : public WidgetTest {
