@@ -1,0 +1,21 @@
+#pragma once
+// One footer button: widened with its bar shown while its page is current.
+#include <memory>
+
+#include "client/shell/footer_toggle_parameters.h"
+#include "engine/scene/component.h"
+#include "engine/ui/geometry.h"
+#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/transform.h"
+
+class ui_FooterToggle : public engine::Component {
+  ENGINE_COMPONENT(ui_FooterToggle)
+ public:
+  engine::Ref<engine::ui::LayoutElement> layoutElement;
+  engine::Ref<engine::ui::Transform> botBar;
+  std::shared_ptr<const FooterToggleParameters> parameters;
+  engine::ui::Vector2 startIconSize;
+  engine::ui::Vector2 startAnchoredPos;
+
+  void SwitchActivation(bool _state);
+};
