@@ -14,6 +14,7 @@
 
 #include "engine/render/text_layout.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout/layout_source.h"
 #include "engine/ui/rich_text.h"
 
 namespace engine::ui {
@@ -34,7 +35,7 @@ struct TextStyle {
   static const TextStyle* Find(const std::string& name);
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutSource {
   ENGINE_COMPONENT(Text)
  public:
   Text() { color = Color::Black(); }
@@ -56,8 +57,8 @@ class Text : public Graphic {
   const std::string& StyleName() const { return style_; }
 
   RichText Parse() const;
-  float PreferredWidth() const;
-  float PreferredHeight() const;
+  float PreferredWidth() const override;
+  float PreferredHeight() const override;
   // The layout for the current rectangle at the given raster scale (pixels per unit).
   const render::TextLayout& Layout(float rasterScale = 1) const;
 

@@ -8,6 +8,7 @@
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/layout/layout_utility.h"
 #include "engine/ui/layout/vertical_layout_group.h"
+#include "engine/ui/text.h"
 #include "layout_fixture.h"
 
 namespace engine::ui {
@@ -437,6 +438,25 @@ TEST_F(LayoutTest, NestedGroupsAndLayoutElementPriority) {
   ie->preferredHeight = 90;
   Frame();
   EXPECT_BOX(row, 0, 0, 400, 90);
+}
+
+
+TEST_F(LayoutTest, ARealTextLabelSizesItsFitterAndWrapsAtAFixedWidth) {
+  auto* label = Child(root, "Label", {10, 10});
+  auto* text = label->Owner()->AddComponent<Text>();
+  text->fontSize = 40;
+  text->SetText("Bonjour tout le monde, voici un texte assez long");
+  auto* fit = label->Owner()->AddComponent<ContentSizeFitter>();
+  fit->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Frame();
+  Vector2 oneLine = label->Size();
+  EXPECT_NEAR(oneLine.x, text->PreferredWidth(), 0.5f);
+  EXPECT_GT(oneLine.x, 400);
+  fit->horizontalFit = ContentSizeFitter::FitMode::Unconstrained;
+  label->SetSizeWithCurrentAnchors(Transform::Axis::Horizontal, oneLine.x / 3);
+  Frame();
+  EXPECT_GT(label->Size().y, oneLine.y * 2.5f);  // wrapped onto at least three lines
 }
 
 }  // namespace
