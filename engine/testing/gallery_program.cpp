@@ -1,0 +1,3 @@
+#include "engine/testing/gallery.h"
+
+int main(int argc, char** argv) { return engine::testing::GalleryMain(argc, argv); }
