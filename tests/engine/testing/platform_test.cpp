@@ -211,5 +211,39 @@ TEST(HostTest, OffscreenDrawsWhatTheCallbackGives) {
   Input::SetScreenSize(1080, 1920);
 }
 
+// SDL's "offscreen" video driver gives a real SDL window with an EGL context and no
+// display server: the window path end to end, events pushed through SDL's own queue.
+TEST(HostTest, WindowPumpsSdlEventsIntoInputAndDraws) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Loop loop;
+  std::string error;
+  auto host = Host::Open(loop, {.mode = HostMode::Window, .clearColor = {0, 0, 1, 1}}, &error);
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (!host) GTEST_SKIP() << "no SDL window: " << error;
+  EXPECT_EQ(host->Mode(), HostMode::Window);
+  EXPECT_EQ(Input::ScreenWidth(), host->PixelWidth());
+  const int h = host->PixelHeight();
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  loop.Frame(1.0 / 60);
+  auto pointer = Input::TakePointerEvents();
+  ASSERT_EQ(pointer.size(), 1u);
+  EXPECT_FLOAT_EQ(pointer[0].y, static_cast<float>(h - 20));
+  EXPECT_TRUE(loop.QuitRequested());
+
+  auto image = host->Capture(&error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->At(5, 5).b, 255);  // the clear colour
+  Input::Reset();
+}
+
 }  // namespace
 }  // namespace engine::platform
