@@ -6,7 +6,9 @@
 #include "engine/scene/loop.h"
 #include "engine/testing/gallery_list_item.h"
 #include "engine/testing/gallery_sprites.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
@@ -102,7 +104,19 @@ void BuildButtons(SceneObject* root) {
   auto* h = row->Owner()->AddComponent<ui::HorizontalLayoutGroup>();
   h->spacing = 24;
   MakeButton(row->Owner(), "ButtonOK", "Valider", kPrimary, Color::White());
-  MakeButton(row->Owner(), "ButtonCancel", "Annuler", Color::White(), kInk);
+  // This one shows its states through an Animator (a press shrinks it) instead of a tint.
+  auto* cancel = MakeButton(row->Owner(), "ButtonCancel", "Annuler", Color::White(), kInk);
+  cancel->transition = ui::Selectable::Transition::Animation;
+  auto* animator = cancel->Owner()->AddComponent<ui::Animator>();
+  Ref<Transform> face = cancel->GetTransform();
+  Ref<ui::Graphic> bg = cancel->targetGraphic;
+  animator->AddState("Normal", {ui::AnimatorProperty::Scale(face, {1, 1}, 0.08f),
+                                ui::AnimatorProperty::GraphicColor(bg, Color::White(), 0.08f)});
+  animator->AddState("Highlighted", {ui::AnimatorProperty::GraphicColor(bg, Color::FromBytes(243, 244, 246), 0.08f)});
+  animator->AddState("Pressed", {ui::AnimatorProperty::Scale(face, {0.95f, 0.95f}, 0.05f)});
+  animator->AddState("Selected", {ui::AnimatorProperty::Scale(face, {1, 1}, 0.08f),
+                                  ui::AnimatorProperty::GraphicColor(bg, Color::FromBytes(229, 237, 255), 0.08f)});
+  animator->AddState("Disabled", {ui::AnimatorProperty::GraphicColor(bg, kLine)});
   MakeButton(row->Owner(), "ButtonDisabled", "Indisponible", kPrimary, Color::White())->SetInteractable(false);
 }
 
@@ -188,6 +202,7 @@ void BuildAvatarAndRichText(SceneObject* root) {
 
   Transform* card = Place("RichTextCard", root, 350, 1030, 690, 260);
   Panel(card->Owner(), Color::White());
+  card->Owner()->AddComponent<ui::CanvasGroup>()->alpha = 0.92f;  // the whole card, text included
   auto* rich = Label(card->Owner(), "RichText",
                      "<b>Bravo Camille !</b><br>Vous gagnez <color=#01C3EE><b>250</b></color> <sprite=0> "
                      "et <size=52>3</size> <sprite=1 color=#FFD700><br><size=30><color=#6B7280>Classement : "

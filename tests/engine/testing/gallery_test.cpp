@@ -12,6 +12,7 @@
 #include "engine/testing/driver.h"
 #include "engine/testing/gallery.h"
 #include "engine/testing/gallery_list_item.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/item_culling.h"
@@ -124,6 +125,16 @@ TEST_F(GalleryDriven, OnlyItemsInSightAreDrawnAndScrollingUpdatesThem) {
   ASSERT_TRUE(driver.Swipe("List", SwipeDirection::Down));
   EXPECT_EQ(scene.pages->CurrentPage(), 0);
   EXPECT_GT(scene.list->VerticalNormalizedPosition(), 0);
+}
+
+TEST_F(GalleryDriven, TheAnimatedButtonPlaysItsSelectionStates) {
+  driver.Tap("Blocker");
+  auto* animator = driver.Find("ButtonCancel")->GetComponent<ui::Animator>();
+  ASSERT_TRUE(driver.Tap("ButtonCancel"));
+  EXPECT_EQ(animator->CurrentState(), "Selected");
+  ASSERT_TRUE(driver.Tap("ButtonOK"));  // the selection moves on
+  driver.Advance(0.2);
+  EXPECT_EQ(animator->CurrentState(), "Normal");
 }
 
 TEST_F(GalleryDriven, TypingIntoTheGalleryFields) {
