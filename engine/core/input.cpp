@@ -6,9 +6,8 @@ namespace engine {
 namespace {
 struct InputState {
   std::vector<PointerEvent> pointer;
-  std::vector<KeyEvent> keysQueued;
-  std::vector<KeyEvent> keysThisFrame;
-  std::string text;
+  std::vector<TextOrKeyEvent> queued;     // pushed since the last BeginFrame
+  std::vector<TextOrKeyEvent> thisFrame;  // closed by BeginFrame, not yet taken
   std::array<bool, static_cast<size_t>(Key::Count)> held{};
   std::array<bool, static_cast<size_t>(Key::Count)> down{};
   std::array<bool, static_cast<size_t>(Key::Count)> up{};
@@ -22,8 +21,24 @@ size_t Index(Key k) { return static_cast<size_t>(k); }
 }  // namespace
 
 void Input::PushPointer(const PointerEvent& e) { S().pointer.push_back(e); }
-void Input::PushKey(const KeyEvent& e) { S().keysQueued.push_back(e); }
-void Input::PushText(const std::string& utf8) { S().text += utf8; }
+void Input::PushKey(const KeyEvent& e) {
+  TextOrKeyEvent k;
+  k.key = e;
+  S().queued.push_back(std::move(k));
+}
+
+void Input::PushText(const std::string& utf8) {
+  if (utf8.empty()) return;
+  auto& q = S().queued;
+  if (!q.empty() && q.back().isText) {
+    q.back().text += utf8;  // consecutive pieces merge: the order is unchanged
+    return;
+  }
+  TextOrKeyEvent t;
+  t.isText = true;
+  t.text = utf8;
+  q.push_back(std::move(t));
+}
 void Input::SetScreenSize(int width, int height) {
   S().width = width;
   S().height = height;
@@ -35,9 +50,17 @@ void Input::BeginFrame() {
   auto& s = S();
   s.down.fill(false);
   s.up.fill(false);
-  s.keysThisFrame = std::move(s.keysQueued);
-  s.keysQueued.clear();
-  for (auto& e : s.keysThisFrame) {
+  // Keys nobody took last frame are dropped (their states were that frame's); text that
+  // nobody took stays, ahead of the new events, as it always did.
+  std::vector<TextOrKeyEvent> next;
+  for (auto& e : s.thisFrame)
+    if (e.isText) next.push_back(std::move(e));
+  for (auto& e : s.queued) next.push_back(std::move(e));
+  s.queued.clear();
+  s.thisFrame = std::move(next);
+  for (auto& entry : s.thisFrame) {
+    if (entry.isText) continue;
+    const KeyEvent& e = entry.key;
     size_t i = Index(e.key);
     if (i >= s.held.size()) continue;
     if (e.down) {
@@ -57,14 +80,29 @@ std::vector<PointerEvent> Input::TakePointerEvents() {
 }
 
 std::vector<KeyEvent> Input::TakeKeyEvents() {
-  auto out = std::move(S().keysThisFrame);
-  S().keysThisFrame.clear();
+  std::vector<KeyEvent> out;
+  auto& f = S().thisFrame;
+  for (auto& e : f)
+    if (!e.isText) out.push_back(e.key);
+  std::erase_if(f, [](const TextOrKeyEvent& e) { return !e.isText; });
   return out;
 }
 
 std::string Input::TakeText() {
-  auto out = std::move(S().text);
-  S().text.clear();
+  std::string out;
+  auto take = [&](std::vector<TextOrKeyEvent>& q) {
+    for (auto& e : q)
+      if (e.isText) out += e.text;
+    std::erase_if(q, [](const TextOrKeyEvent& e) { return e.isText; });
+  };
+  take(S().thisFrame);
+  take(S().queued);
+  return out;
+}
+
+std::vector<TextOrKeyEvent> Input::TakeOrderedEvents() {
+  auto out = std::move(S().thisFrame);
+  S().thisFrame.clear();
   return out;
 }
 

@@ -7,6 +7,13 @@
 // (the host converts from its own convention). Key states: GetKeyDown/GetKeyUp are
 // true during the one frame in which the press/release was processed (BeginFrame);
 // the device back key arrives as Key::Escape.
+//
+// Keys and text share one queue, so their order survives: typing "a", Backspace, "b"
+// within one frame gives "b", not "a" then a deleted character. BeginFrame closes the
+// queue for this frame; TakeOrderedEvents hands out this frame's keys and text in push
+// order. TakeKeyEvents / TakeText are the older split view of the same queue (each takes
+// its own kind; TakeText also takes text pushed since BeginFrame): use one form or the
+// other in a frame, not both.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +28,9 @@ struct PointerEvent {
   int pointerId = 0;  // 0 = mouse / first finger
   PointerPhase phase = PointerPhase::Move;
   float x = 0, y = 0;  // window pixels, origin bottom-left
+  // From a finger, not a mouse: there is no hover once it lifts (the UI sends the
+  // pointer-exit after the release). Pointers with an id above 0 count as touch too.
+  bool touch = false;
 };
 
 struct KeyEvent {
@@ -28,6 +38,13 @@ struct KeyEvent {
   bool down = true;
   bool shift = false;
   bool ctrl = false;
+};
+
+// One keyboard-side event in push order: a key event, or a piece of typed text.
+struct TextOrKeyEvent {
+  bool isText = false;
+  KeyEvent key;      // when !isText
+  std::string text;  // UTF-8, when isText
 };
 
 class Input {
@@ -47,6 +64,8 @@ class Input {
   static std::vector<PointerEvent> TakePointerEvents();
   static std::vector<KeyEvent> TakeKeyEvents();  // this frame's key events, for text editing
   static std::string TakeText();
+  // This frame's keys and text, interleaved in the order they were pushed (once).
+  static std::vector<TextOrKeyEvent> TakeOrderedEvents();
 
   static bool GetKey(Key k);
   static bool GetKeyDown(Key k);

@@ -54,12 +54,26 @@ bool DrawGraphic(Pass& pass, const Graphic& g, float alpha) {
   Matrix2D m = Matrix2D::Trs({0, 0}, 0, {pass.scale, pass.scale}) * t->WorldMatrix();
   pass.scratch.Clear();
   DrawContext ctx;
+  ctx.canvasScale = pass.scale;
   Vector2 s = m.LossyScale();
   ctx.rasterScale = std::max(std::fabs(s.x), std::fabs(s.y));
   if (!(ctx.rasterScale > 0)) return false;
   g.PopulateMesh(pass.scratch, ctx);
   Emit(pass, m, alpha);
   return true;
+}
+
+void DrawOverlays(Pass& pass, const SceneObject& o, float alpha) {
+  for (auto* d : o.GetComponents<IOverlayDrawer>()) {
+    auto* c = dynamic_cast<Component*>(d);
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    pass.scratch.Clear();
+    DrawContext ctx;
+    ctx.canvasScale = pass.scale;
+    ctx.rasterScale = pass.scale;
+    d->PopulateOverlay(pass.scratch, ctx);
+    Emit(pass, Matrix2D::Trs({0, 0}, 0, {pass.scale, pass.scale}), alpha);
+  }
 }
 
 Graphic* FirstGraphic(const SceneObject& o) {
@@ -102,6 +116,7 @@ void Walk(Pass& pass, const SceneObject& o, float alpha, const Canvas* start) {
       }
     }
   for (auto& child : o.Children()) Walk(pass, *child, alpha, start);
+  DrawOverlays(pass, o, alpha);
   if (clipped) pass.list.PopClipRect();
   if (masked) pass.list.PopMask();
 }

@@ -8,7 +8,9 @@
 // draws its graphic as the stencil shape (visible when showMaskGraphic), then the
 // children inside it, then pops it; a RectMask clips its children with a scissor; a
 // graphic with `cutout` draws where the stencil is not equal (outside the innermost
-// mask). A disabled nested Canvas hides its subtree.
+// mask). A disabled nested Canvas hides its subtree. After an object's children, its
+// active IOverlayDrawer components (graphic.h) add their geometry, still inside the
+// object's mask and clip (an input field's caret is drawn over its text).
 //
 // Output units: WINDOW PIXELS (canvas units times the canvas scale factor), origin at
 // the bottom-left, so every root canvas lands in one list whatever its scaler. Render

@@ -112,12 +112,20 @@ class IDeselectHandler {
   virtual ~IDeselectHandler() = default;
   virtual void OnDeselect() = 0;
 };
-// Keyboard for the selected object: this frame's text (UTF-8) first, then key events.
+// Keyboard for the selected object: this frame's text (UTF-8) and key events, in the
+// order they were pushed.
 class IKeyboardHandler {
  public:
   virtual ~IKeyboardHandler() = default;
   virtual void OnTextInput(const std::string& utf8) = 0;
   virtual void OnKey(const KeyEvent& key) = 0;
+};
+// Return pressed while the object is selected (after its keyboard handlers had the key,
+// and only if they left it selected): a button clicks, a toggle flips.
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit() = 0;
 };
 
 }  // namespace engine::ui

@@ -6,7 +6,9 @@
 #include "engine/core/input.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/raycast.h"
+#include "engine/ui/selectable.h"
 
 namespace engine::ui {
 
@@ -116,14 +118,26 @@ void EventSystem::Process() {
 }
 
 void EventSystem::HandleKeyboard() {
-  std::string text = Input::TakeText();
-  auto keys = Input::TakeKeyEvents();
+  for (auto& e : Input::TakeOrderedEvents()) {
+    if (!IsActiveAndEnabled()) return;  // a handler switched the event system off
+    SceneObject* target = selected_.Get();
+    bool live = target && target->ActiveInHierarchy();
+    if (e.isText) {
+      if (live) Execute<IKeyboardHandler>(target, [&](IKeyboardHandler& h) { h.OnTextInput(e.text); });
+      continue;
+    }
+    if (live) Execute<IKeyboardHandler>(target, [&](IKeyboardHandler& h) { h.OnKey(e.key); });
+    if (e.key.down && selected_.Get() == target) HandleKey(e.key);
+  }
+}
+
+void EventSystem::HandleKey(const KeyEvent& k) {
   SceneObject* target = selected_.Get();
-  if (!target || !target->ActiveInHierarchy()) return;
-  if (!text.empty()) Execute<IKeyboardHandler>(target, [&](IKeyboardHandler& h) { h.OnTextInput(text); });
-  for (auto& k : keys) {
-    if (selected_.Get() != target) return;  // a handler moved the selection
-    Execute<IKeyboardHandler>(target, [&](IKeyboardHandler& h) { h.OnKey(k); });
+  if (k.key == Key::Tab) {
+    if (target && !target->ActiveInHierarchy()) target = nullptr;
+    if (Selectable* next = NextInNavigationOrder(target, k.shift)) SetSelected(next->Owner());
+  } else if (k.key == Key::Return && target && target->ActiveInHierarchy()) {
+    Execute<ISubmitHandler>(target, [](ISubmitHandler& h) { h.OnSubmit(); });
   }
 }
 
@@ -251,7 +265,10 @@ void EventSystem::HandlePointer(const PointerEvent& e) {
       p.clickTarget = nullptr;
       p.drag = nullptr;
       p.pressHit = nullptr;
-      if (cancel) ExitAll(p, data);
+      if (cancel || e.touch || e.pointerId > 0) {
+        ExitAll(p, data);
+        p.overUi = false;
+      }
       return;
     }
   }

@@ -20,11 +20,19 @@
 //      (event_interfaces.h): OnBeginDrag then OnDrag; later moves send OnDrag.
 //    Up: OnPointerUp to the press object; then, unless cancelled, OnPointerClick to
 //      every click handler of the press's click object when the release is over it;
-//      then OnEndDrag if dragging.
+//      then OnEndDrag if dragging. After a touch release (PointerEvent::touch, or a
+//      pointerId above 0) the hover ends too: a finger that lifted hovers nothing, so
+//      widgets do not stay Highlighted.
 //    Cancel: like Up without the click, and the hover ends.
-// 2. The selected object's IKeyboardHandler components get this frame's text
-//    (Input::TakeText) and then each key event (Input::TakeKeyEvents). Text and keys
-//    are taken even when nothing is selected.
+// 2. This frame's keys and text, in the order they were pushed
+//    (Input::TakeOrderedEvents; taken even when nothing is selected). Each one goes to
+//    the IKeyboardHandler components of the object selected at that moment (text:
+//    OnTextInput, key: OnKey), so "name", Tab, "password" in one frame fills two
+//    fields. Then, for a key press that left the selection where it was:
+//    Tab moves the selection to the next candidate in reading order within the same
+//    root canvas (Shift+Tab: the previous one), wrapping; with nothing selected it
+//    selects the first (last) one (navigation.h). Return raises ISubmitHandler on the
+//    selected object (a Button clicks).
 // Handlers run on the main loop inside this step; a handler may destroy objects or
 // change the selection: later deliveries skip what is no longer live.
 #include <map>
@@ -90,6 +98,7 @@ class EventSystem : public Component {
   void ExitAll(Pointer& p, PointerEventData& data);
   PointerEventData MakeData(const Pointer& p, const PointerEvent& e, Vector2 previous) const;
   void HandleKeyboard();
+  void HandleKey(const KeyEvent& k);
 
   int hookId_ = 0;
   Ref<SceneObject> selected_;

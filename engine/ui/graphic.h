@@ -24,7 +24,19 @@ class Canvas;
 class Transform;
 
 struct DrawContext {
-  float rasterScale = 1;  // target pixels per canvas unit (text rasterises at this scale)
+  float rasterScale = 1;  // target pixels per local unit of the graphic (text rasterises at this scale)
+  float canvasScale = 1;  // target pixels per world unit (canvas unit of the root canvas)
+};
+
+// A component that is not a Graphic but draws on top of its object's subtree, inside
+// the same masks and clipping (an input field's caret and selection highlight). It
+// appends WORLD-space geometry (canvas units); the draw pass maps it to the target and
+// multiplies alpha by the canvas groups above. Called only while the component is
+// active and enabled.
+class IOverlayDrawer {
+ public:
+  virtual ~IOverlayDrawer() = default;
+  virtual void PopulateOverlay(render::DrawList& out, const DrawContext& ctx) const = 0;
 };
 
 class Graphic : public Component {

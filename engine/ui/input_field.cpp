@@ -1,7 +1,9 @@
 #include "engine/ui/input_field.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 
@@ -80,8 +82,31 @@ void InputField::SetCharacterLimit(int limit) {
   if (characterLimit_ > 0 && Length() > characterLimit_) Set(text_, true);
 }
 
-void InputField::SetCaretPosition(int position) {
-  caret_ = std::clamp(position, 0, Length());
+void InputField::SetCaretPosition(int position) { MoveCaret(position, false); }
+
+void InputField::SetSelection(int anchor, int caret) {
+  anchor_ = std::clamp(anchor, 0, Length());
+  caret_ = std::clamp(caret, 0, Length());
+  blinkStart_ = Time::time();
+}
+
+std::string InputField::SelectedText() const {
+  size_t a = Utf8Offset(text_, SelectionStart()), b = Utf8Offset(text_, SelectionEnd());
+  return text_.substr(a, b - a);
+}
+
+bool InputField::IsCaretVisible() const {
+  if (!focused_ || HasSelection() || !IsActiveAndEnabled()) return false;
+  if (!(caretBlinkRate > 0)) return true;
+  double period = 1.0 / caretBlinkRate;
+  double phase = std::fmod(std::max(0.0, Time::time() - blinkStart_), period);
+  return phase < period / 2;
+}
+
+void InputField::MoveCaret(int caret, bool extend) {
+  caret_ = std::clamp(caret, 0, Length());
+  if (!extend) anchor_ = caret_;
+  blinkStart_ = Time::time();
 }
 
 void InputField::Set(const std::string& text, bool notify) {
@@ -90,6 +115,8 @@ void InputField::Set(const std::string& text, bool notify) {
   if (v == text_) return;
   text_ = std::move(v);
   caret_ = std::clamp(caret_, 0, Length());
+  anchor_ = std::clamp(anchor_, 0, Length());
+  blinkStart_ = Time::time();
   UpdateDisplay();
   if (notify) onValueChanged.Invoke(text_);
 }
@@ -116,6 +143,11 @@ void InputField::OnActivate() {
   UpdateDisplay();
 }
 
+void InputField::OnFrame() {
+  Selectable::OnFrame();
+  selectAllPending_ = false;
+}
+
 bool InputField::Accepts(char32_t c, int position) const {
   auto digit = c >= '0' && c <= '9';
   switch (contentType) {
@@ -137,6 +169,9 @@ void InputField::OnSelect() {
   if (!IsInteractable()) return;
   focused_ = true;
   caret_ = Length();
+  anchor_ = selectAllOnFocus ? 0 : caret_;
+  selectAllPending_ = selectAllOnFocus;
+  blinkStart_ = Time::time();
   onSelect.Invoke(text_);
 }
 
@@ -148,7 +183,25 @@ void InputField::OnDeselect() {
 
 void InputField::EndEdit() {
   focused_ = false;
+  anchor_ = caret_;
   onEndEdit.Invoke(text_);
+}
+
+void InputField::OnPointerDown(PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  bool keepSelectAll = selectAllPending_;
+  selectAllPending_ = false;
+  if (!focused_ || !IsInteractable() || keepSelectAll) return;
+  MoveCaret(CaretPositionAt(e.canvasPosition), false);
+}
+
+void InputField::DeleteSelection() {
+  if (!HasSelection()) return;
+  std::string next = text_;
+  size_t a = Utf8Offset(next, SelectionStart()), b = Utf8Offset(next, SelectionEnd());
+  next.erase(a, b - a);
+  caret_ = anchor_ = SelectionStart();
+  Set(next, true);
 }
 
 void InputField::OnTextInput(const std::string& utf8) {
@@ -157,14 +210,20 @@ void InputField::OnTextInput(const std::string& utf8) {
   for (char32_t c : Utf8Decode(utf8)) {
     if (!self || !focused_) return;
     if (c < 0x20 || c == 0x7F) continue;
-    if (characterLimit_ > 0 && Length() >= characterLimit_) return;
-    if (!Accepts(c, caret_)) continue;
+    int start = SelectionStart();
     std::string next = text_;
-    next.insert(Utf8Offset(next, caret_), Utf8Encode(c));
-    int caret = caret_ + 1;
-    caret_ = caret;  // before the event, so a listener reads the new caret
+    if (HasSelection()) {
+      size_t a = Utf8Offset(next, start), b = Utf8Offset(next, SelectionEnd());
+      next.erase(a, b - a);
+    }
+    if (characterLimit_ > 0 && Utf8Length(next) >= characterLimit_) return;
+    if (!Accepts(c, start)) continue;
+    next.insert(Utf8Offset(next, start), Utf8Encode(c));
+    int caret = start + 1;
+    caret_ = anchor_ = caret;  // before the event, so a listener reads the new caret
     Set(next, true);
-    if (self && text_ == next) caret_ = caret;
+    if (self && text_ == next) caret_ = anchor_ = caret;
+    blinkStart_ = Time::time();
   }
 }
 
@@ -172,29 +231,49 @@ void InputField::OnKey(const KeyEvent& key) {
   if (!key.down || !focused_ || !IsInteractable()) return;
   switch (key.key) {
     case Key::Backspace:
-      if (caret_ > 0) {
+      if (HasSelection()) {
+        DeleteSelection();
+      } else if (caret_ > 0) {
         std::string next = text_;
         size_t a = Utf8Offset(next, caret_ - 1), b = Utf8Offset(next, caret_);
         next.erase(a, b - a);
-        --caret_;
+        caret_ = anchor_ = caret_ - 1;
         Set(next, true);
       }
       break;
     case Key::Delete:
-      if (caret_ < Length()) {
+      if (HasSelection()) {
+        DeleteSelection();
+      } else if (caret_ < Length()) {
         std::string next = text_;
         size_t a = Utf8Offset(next, caret_), b = Utf8Offset(next, caret_ + 1);
         next.erase(a, b - a);
         Set(next, true);
       }
       break;
-    case Key::Left: caret_ = std::max(0, caret_ - 1); break;
-    case Key::Right: caret_ = std::min(Length(), caret_ + 1); break;
-    case Key::Home: caret_ = 0; break;
-    case Key::End: caret_ = Length(); break;
+    case Key::Left:
+      if (HasSelection() && !key.shift)
+        MoveCaret(SelectionStart(), false);
+      else
+        MoveCaret(caret_ - 1, key.shift);
+      break;
+    case Key::Right:
+      if (HasSelection() && !key.shift)
+        MoveCaret(SelectionEnd(), false);
+      else
+        MoveCaret(caret_ + 1, key.shift);
+      break;
+    case Key::Home: MoveCaret(0, key.shift); break;
+    case Key::End: MoveCaret(Length(), key.shift); break;
     case Key::Return: {
+      Ref<InputField> self(this);
       EndEdit();
-      if (IsSelected()) EventSystem::Current()->SetSelected(nullptr);
+      if (!self || !IsSelected()) break;  // a listener moved the selection itself
+      Selectable* next = nextOnSubmit.Get();
+      if (next && next->IsActiveAndEnabled() && next->CanBeSelected())
+        EventSystem::Current()->SetSelected(next->Owner());
+      else
+        EventSystem::Current()->SetSelected(nullptr);
       break;
     }
     default: break;

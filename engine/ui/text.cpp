@@ -65,8 +65,14 @@ RichText Text::Parse() const {
   return ParseRichText(text_, base, asset.get(), richText);
 }
 
-std::vector<render::TextRun> Text::Runs() const {
-  auto runs = Parse().runs;
+std::vector<render::TextRun> Text::Runs(const std::string& text) const {
+  RichTextStyle base;
+  base.font = font;
+  base.size = fontSize;
+  base.bold = bold;
+  base.color = color;
+  auto asset = SpriteAsset::Get(spriteAsset);
+  auto runs = ParseRichText(text, base, asset.get(), richText).runs;
   Color t = tint;
   for (auto& r : runs) {
     Color c = r.color;
@@ -114,18 +120,28 @@ Text::CacheKey Text::Key(float rasterScale) const {
 const render::TextLayout& Text::Layout(float rasterScale) const {
   CacheKey k = Key(rasterScale);
   if (cached_ && k == cacheKey_) return layout_;
+  layout_ = render::LayoutText(Runs(text_), Params(rasterScale));
+  cacheKey_ = std::move(k);
+  cached_ = true;
+  return layout_;
+}
+
+render::TextLayoutParams Text::Params(float rasterScale) const {
   render::TextLayoutParams p;
-  p.boxWidth = k.width;
-  p.boxHeight = k.height;
+  if (auto* t = GetTransform()) {
+    p.boxWidth = t->Size().x;
+    p.boxHeight = t->Size().y;
+  }
   p.wrap = wrap;
   p.horizontal = justified ? render::HorizontalAlign::Justified : HAlign(alignment);
   p.vertical = VAlign(alignment);
   p.lineSpacing = lineSpacing;
   p.rasterScale = rasterScale;
-  layout_ = render::LayoutText(Runs(), p);
-  cacheKey_ = std::move(k);
-  cached_ = true;
-  return layout_;
+  return p;
+}
+
+render::TextLayout Text::LayoutOther(const std::string& text, float rasterScale) const {
+  return render::LayoutText(Runs(text), Params(rasterScale));
 }
 
 void Text::PopulateMesh(render::DrawList& out, const DrawContext& ctx) const {

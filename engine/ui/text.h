@@ -61,6 +61,9 @@ class Text : public Graphic, public ILayoutSource {
   float PreferredHeight() const override;
   // The layout for the current rectangle at the given raster scale (pixels per unit).
   const render::TextLayout& Layout(float rasterScale = 1) const;
+  // Another text laid out in this label's style and rectangle (not cached): an input
+  // field measures its empty line with it.
+  render::TextLayout LayoutOther(const std::string& text, float rasterScale = 1) const;
 
   void PopulateMesh(render::DrawList& out, const DrawContext& ctx) const override;
 
@@ -74,7 +77,8 @@ class Text : public Graphic, public ILayoutSource {
     bool operator==(const CacheKey&) const = default;
   };
   CacheKey Key(float rasterScale) const;
-  std::vector<render::TextRun> Runs() const;
+  std::vector<render::TextRun> Runs(const std::string& text) const;
+  render::TextLayoutParams Params(float rasterScale) const;
 
   std::string text_;
   std::string style_;

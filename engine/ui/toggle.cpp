@@ -11,7 +11,9 @@ void Toggle::SetGroup(ToggleGroup* group) {
   if (group && isOn_ && IsActiveAndEnabled() && group->IsActiveAndEnabled()) group->NotifyToggleOn(this, true);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnPointerClick(PointerEventData&) { OnSubmit(); }
+
+void Toggle::OnSubmit() {
   if (!IsActiveAndEnabled() || !IsInteractable()) return;
   SetIsOn(!isOn_);
 }

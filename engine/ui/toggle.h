@@ -1,5 +1,6 @@
 #pragma once
-// Toggle: an on/off switch. A click flips it (when interactable).
+// Toggle: an on/off switch. A click, or Return while it is selected, flips it (when
+// interactable).
 // - SetIsOn raises onValueChanged(newValue) only when the value changes;
 //   SetIsOnWithoutNotify changes it silently.
 // - `graphic` (the check mark) is enabled exactly when the toggle is on.
@@ -13,7 +14,7 @@
 
 namespace engine::ui {
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
   ENGINE_COMPONENT(Toggle)
  public:
   Ref<Graphic> graphic;
@@ -27,6 +28,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override;
 
  protected:
   void OnActivate() override;
