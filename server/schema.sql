@@ -249,3 +249,77 @@ CREATE TABLE IF NOT EXISTS challenge_winners (
   player_id INTEGER NOT NULL REFERENCES players(id),
   PRIMARY KEY (challenge_id, player_id)
 );
+
+-- Monthly roll-up of gauge_values, kept in step by the triggers below: a period's whole months
+-- are summed from here and only its partial months from the daily rows.
+CREATE TABLE IF NOT EXISTS gauge_months (
+  gauge_id INTEGER NOT NULL,
+  month TEXT NOT NULL,              -- 'YYYY-MM-01'
+  player_id INTEGER NOT NULL,
+  value REAL NOT NULL DEFAULT 0,
+  total REAL NOT NULL DEFAULT 0,
+  value_2 REAL NOT NULL DEFAULT 0,
+  total_2 REAL NOT NULL DEFAULT 0,
+  value_3 REAL NOT NULL DEFAULT 0,
+  total_3 REAL NOT NULL DEFAULT 0,
+  value_4 REAL NOT NULL DEFAULT 0,
+  total_4 REAL NOT NULL DEFAULT 0,
+  nb_rows INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (gauge_id, month, player_id)
+) WITHOUT ROWID;
+
+CREATE TRIGGER IF NOT EXISTS gauge_values_rollup_insert AFTER INSERT ON gauge_values BEGIN
+  INSERT INTO gauge_months(gauge_id, month, player_id, value, total, value_2, total_2, value_3, total_3, value_4,
+                           total_4, nb_rows)
+  VALUES (NEW.gauge_id, substr(NEW.day, 1, 8) || '01', NEW.player_id, NEW.value, NEW.total, NEW.value_2,
+          NEW.total_2, NEW.value_3, NEW.total_3, NEW.value_4, NEW.total_4, 1)
+  ON CONFLICT(gauge_id, month, player_id) DO UPDATE SET
+    value = value + excluded.value, total = total + excluded.total,
+    value_2 = value_2 + excluded.value_2, total_2 = total_2 + excluded.total_2,
+    value_3 = value_3 + excluded.value_3, total_3 = total_3 + excluded.total_3,
+    value_4 = value_4 + excluded.value_4, total_4 = total_4 + excluded.total_4,
+    nb_rows = nb_rows + 1;
+END;
+
+CREATE TRIGGER IF NOT EXISTS gauge_values_rollup_delete AFTER DELETE ON gauge_values BEGIN
+  UPDATE gauge_months SET
+    value = value - OLD.value, total = total - OLD.total, value_2 = value_2 - OLD.value_2,
+    total_2 = total_2 - OLD.total_2, value_3 = value_3 - OLD.value_3, total_3 = total_3 - OLD.total_3,
+    value_4 = value_4 - OLD.value_4, total_4 = total_4 - OLD.total_4, nb_rows = nb_rows - 1
+  WHERE gauge_id = OLD.gauge_id AND month = substr(OLD.day, 1, 8) || '01' AND player_id = OLD.player_id;
+  DELETE FROM gauge_months
+  WHERE gauge_id = OLD.gauge_id AND month = substr(OLD.day, 1, 8) || '01' AND player_id = OLD.player_id
+    AND nb_rows <= 0;
+END;
+
+CREATE TRIGGER IF NOT EXISTS gauge_values_rollup_update AFTER UPDATE ON gauge_values BEGIN
+  UPDATE gauge_months SET
+    value = value - OLD.value, total = total - OLD.total, value_2 = value_2 - OLD.value_2,
+    total_2 = total_2 - OLD.total_2, value_3 = value_3 - OLD.value_3, total_3 = total_3 - OLD.total_3,
+    value_4 = value_4 - OLD.value_4, total_4 = total_4 - OLD.total_4, nb_rows = nb_rows - 1
+  WHERE gauge_id = OLD.gauge_id AND month = substr(OLD.day, 1, 8) || '01' AND player_id = OLD.player_id;
+  DELETE FROM gauge_months
+  WHERE gauge_id = OLD.gauge_id AND month = substr(OLD.day, 1, 8) || '01' AND player_id = OLD.player_id
+    AND nb_rows <= 0;
+  INSERT INTO gauge_months(gauge_id, month, player_id, value, total, value_2, total_2, value_3, total_3, value_4,
+                           total_4, nb_rows)
+  VALUES (NEW.gauge_id, substr(NEW.day, 1, 8) || '01', NEW.player_id, NEW.value, NEW.total, NEW.value_2,
+          NEW.total_2, NEW.value_3, NEW.total_3, NEW.value_4, NEW.total_4, 1)
+  ON CONFLICT(gauge_id, month, player_id) DO UPDATE SET
+    value = value + excluded.value, total = total + excluded.total,
+    value_2 = value_2 + excluded.value_2, total_2 = total_2 + excluded.total_2,
+    value_3 = value_3 + excluded.value_3, total_3 = total_3 + excluded.total_3,
+    value_4 = value_4 + excluded.value_4, total_4 = total_4 + excluded.total_4,
+    nb_rows = nb_rows + 1;
+END;
+
+-- Events and user properties posted by the client's analytics backend.
+CREATE TABLE IF NOT EXISTS analytics_events (
+  id INTEGER PRIMARY KEY,
+  received TEXT NOT NULL,
+  device_id TEXT NOT NULL DEFAULT '',
+  event TEXT,                       -- NULL for a user property
+  params TEXT NOT NULL DEFAULT '{}', -- the event's parameters as JSON
+  user_property TEXT,
+  value TEXT
+);

@@ -14,6 +14,9 @@ void RegisterOrganisationApi(Router& router);  // teams, units, centers, gauges,
 void RegisterMessageApi(Router& router);       // conversations and messages
 void RegisterBattleApi(Router& router);        // battles and team battles
 void RegisterChallengeApi(Router& router);     // challenges
+void RegisterRankingApi(Router& router);       // ranking, ranking filters, gameplay ranking
+// The analytics collector (no session); at most postsPerMinute posts a minute per process.
+void RegisterAnalyticsApi(Router& router, int postsPerMinute);
 
 // Level words of the organisation ("player", "team", "unit", "center", "national"); -1 otherwise.
 int LevelOf(const std::string& word);

@@ -1,5 +1,9 @@
 #include "server/src/database.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 namespace palmares::server {
 
 namespace {
@@ -83,9 +87,36 @@ std::optional<std::string> Statement::OptText(int column) const {
   return Text(column);
 }
 
+namespace {
+// The memdb VFS shares a store between the connections of one process that name it with a
+// leading '/'; the store lives while one of them is open.
+std::string InMemoryUri() {
+  static std::atomic<int> next{0};
+  return "file:/palmares-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "?vfs=memdb";
+}
+
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[(c >> 4) & 15];
+      uri += hex[c & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+}  // namespace
+
 Database::Database(const std::string& path) {
-  const std::string target = path.empty() ? ":memory:" : path;
-  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  const bool memory = path.empty() || path == ":memory:";
+  uri_ = memory ? InMemoryUri() : FileUri(path);
+  const std::string target = uri_;
+  if (sqlite3_open_v2(target.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     if (db_) sqlite3_close(db_);
@@ -93,7 +124,25 @@ Database::Database(const std::string& path) {
     throw DbError("open " + target + ": " + message);
   }
   sqlite3_busy_timeout(db_, 2000);
-  ExecScript("PRAGMA foreign_keys = ON;");
+  if (!memory) ExecScript("PRAGMA journal_mode = WAL;");
+  // recursive_triggers: a REPLACE that removes a daily row runs its delete trigger too.
+  ExecScript("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON;");
+}
+
+Database::Database(const std::string& uri, ReaderTag) : uri_(uri) {
+  if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError("open reader: " + message);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  ExecScript("PRAGMA query_only = ON;");
+}
+
+std::unique_ptr<Database> Database::OpenReader() const {
+  return std::unique_ptr<Database>(new Database(uri_, ReaderTag{}));
 }
 
 Database::~Database() {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,8 +58,13 @@ class Statement {
 
 class Database {
  public:
-  // path ":memory:" (or empty) opens a private in-memory database.
+  // path ":memory:" (or empty) opens an in-memory database private to this process (and to
+  // the readers opened from this connection). A file is put in WAL mode so readers run
+  // alongside the writer.
   explicit Database(const std::string& path);
+  // Another connection to the same database, for read-only requests on other threads
+  // (query_only: a write through it fails).
+  std::unique_ptr<Database> OpenReader() const;
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -71,7 +77,10 @@ class Database {
   sqlite3* Handle() { return db_; }
 
  private:
+  struct ReaderTag {};
+  Database(const std::string& uri, ReaderTag);
   sqlite3* db_ = nullptr;
+  std::string uri_;  // what readers open
 };
 
 // Commits on Commit(); rolls back when destroyed without it.

@@ -21,6 +21,8 @@ struct Options {
   std::map<std::string, int> faults;
   int passwordIterations = kDefaultPasswordIterations;
   int threads = 8;
+  // Cap of the analytics collector, which takes posts without a session.
+  int analyticsPerMinute = 600;
 };
 
 // Parses argv. Returns false with a message in `error` (or `wantsHelp`).

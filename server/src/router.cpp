@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "server/src/crypto.h"
+#include "server/src/text_fold.h"
 
 namespace palmares::server {
 
@@ -35,16 +36,57 @@ Router::Router(Database& db, const UrlPaths& urls, std::string fallbackAuthority
 
 void Router::Add(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
                  bool needsToken) {
+  AddRoute(method, key, pattern, std::move(handler), needsToken, false);
+}
+
+void Router::AddRoute(const std::string& method, const std::string& key, const std::string& pattern,
+                      Handler handler, bool needsToken, bool readOnly) {
   std::string prefix = urls_.Full(key);
   if (prefix.empty()) {
     std::fprintf(stderr, "palmares-server: no UrlData path for \"%s\"; route skipped\n", key.c_str());
     return;
   }
   if (prefix.back() != '/') prefix.push_back('/');
-  routes_.push_back({method, prefix, Split(pattern), std::move(handler), needsToken});
+  routes_.push_back({method, prefix, Split(pattern), std::move(handler), needsToken, readOnly});
   std::stable_sort(routes_.begin(), routes_.end(),
                    [](const Route& a, const Route& b) { return a.prefix.size() > b.prefix.size(); });
 }
+
+void Router::AddReadOnly(const std::string& key, const std::string& pattern, Handler handler) {
+  AddRoute("GET", key, pattern, std::move(handler), true, true);
+}
+
+void Router::OpenReaders(int count) {
+  std::lock_guard lock(readersMutex_);
+  for (int i = 0; i < count; ++i) {
+    readers_.push_back(db_.OpenReader());
+    RegisterSqlFunctions(*readers_.back());
+    idleReaders_.push_back(readers_.back().get());
+  }
+}
+
+// A reader connection for the length of one request.
+class Router::ReaderLease {
+ public:
+  explicit ReaderLease(Router& router) : router_(router) {
+    std::unique_lock lock(router_.readersMutex_);
+    router_.readerFree_.wait(lock, [&] { return !router_.idleReaders_.empty(); });
+    db_ = router_.idleReaders_.back();
+    router_.idleReaders_.pop_back();
+  }
+  ~ReaderLease() {
+    {
+      std::lock_guard lock(router_.readersMutex_);
+      router_.idleReaders_.push_back(db_);
+    }
+    router_.readerFree_.notify_one();
+  }
+  Database& Db() { return *db_; }
+
+ private:
+  Router& router_;
+  Database* db_ = nullptr;
+};
 
 void Router::SetFault(const std::string& path, int status) {
   std::string full;
@@ -79,7 +121,7 @@ bool Router::Matches(const Route& route, const std::string& path, std::vector<st
   return true;
 }
 
-bool Router::Authenticate(Call& call) const {
+bool Router::Authenticate(Call& call, Database& db) const {
   // Only the "Token <key>" scheme; the header's value is never logged.
   const std::string header = call.req.get_header_value("Authorization");
   constexpr std::string_view scheme = "Token ";
@@ -87,7 +129,7 @@ bool Router::Authenticate(Call& call) const {
   std::string key = header.substr(scheme.size());
   while (!key.empty() && key.back() == ' ') key.pop_back();
   if (key.empty() || key.size() > 128) return false;
-  auto stmt = db_.Prepare(
+  auto stmt = db.Prepare(
       "SELECT p.id, p.role FROM tokens t JOIN players p ON p.id = t.player_id "
       "WHERE t.token_hash = ?1 AND p.enabled = 1");
   stmt.Bind(1, Sha256Hex(key));
@@ -130,13 +172,29 @@ void Router::Handle(const std::string& method, const httplib::Request& req, http
   }
   call.args = args;
 
+  bool useReader = false;
+  if (found->readOnly) {
+    std::lock_guard lock(readersMutex_);
+    useReader = !readers_.empty();
+  }
+  if (useReader) {
+    ReaderLease lease(*this);
+    Call readCall{req, res, lease.Db(), urls_, authority, 0, 0, args, state};
+    Run(*found, method, readCall, lease.Db());
+    return;
+  }
   std::lock_guard lock(dbMutex_);
+  Run(*found, method, call, db_);
+}
+
+void Router::Run(const Route& route, const std::string& method, Call& call, Database& db) {
+  const httplib::Request& req = call.req;
   try {
-    if (found->needsToken && !Authenticate(call)) {
+    if (route.needsToken && !Authenticate(call, db)) {
       call.Send(401, Json{{"detail", "authentication credentials were not provided or are invalid"}});
       return;
     }
-    found->handler(call);
+    route.handler(call);
   } catch (const HttpError& error) {
     call.Send(error.status, Json{{"detail", error.detail}});
   } catch (const DbError& error) {

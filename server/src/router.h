@@ -2,7 +2,9 @@
 // answers injected faults, and checks the session token.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +24,11 @@ class Router {
   // A route whose key the configuration lacks is skipped.
   void Add(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
            bool needsToken = true);
+  // A GET that only reads: it runs on a reader connection, beside other requests, when
+  // readers are open (else like any route).
+  void AddReadOnly(const std::string& key, const std::string& pattern, Handler handler);
+  // Opens `count` reader connections of the database.
+  void OpenReaders(int count);
   // `path` is an endpoint path ("api/jobs/") or a UrlData key ("jobs"); status < 100 clears it.
   void SetFault(const std::string& path, int status);
   void Handle(const std::string& method, const httplib::Request& req, httplib::Response& res);
@@ -35,9 +42,14 @@ class Router {
     std::vector<std::string> segments;  // {"{id}", "accept"}
     Handler handler;
     bool needsToken;
+    bool readOnly = false;
   };
+  class ReaderLease;
   bool Matches(const Route& route, const std::string& path, std::vector<std::string>& args) const;
-  bool Authenticate(Call& call) const;
+  void AddRoute(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
+                bool needsToken, bool readOnly);
+  bool Authenticate(Call& call, Database& db) const;
+  void Run(const Route& route, const std::string& method, Call& call, Database& db);
 
   Database& db_;
   const UrlPaths& urls_;
@@ -45,7 +57,11 @@ class Router {
   std::vector<Route> routes_;  // longest prefix first
   std::mutex faultsMutex_;
   std::map<std::string, int> faults_;  // full path "/api/jobs/" -> status
-  std::mutex dbMutex_;                 // one SQLite connection, one request at a time
+  std::mutex dbMutex_;                 // the writing connection: one request at a time
+  std::mutex readersMutex_;
+  std::condition_variable readerFree_;
+  std::vector<std::unique_ptr<Database>> readers_;  // all of them
+  std::vector<Database*> idleReaders_;
 };
 
 }  // namespace palmares::server

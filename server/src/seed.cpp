@@ -146,6 +146,16 @@ SeedOptions FixtureSeedOptions() {
 void PrepareDatabase(Database& db) {
   db.ExecScript(kSchemaSql);
   RegisterSqlFunctions(db);
+  // A database written before the monthly roll-up existed gets it built once.
+  auto missing = db.Prepare(
+      "SELECT EXISTS (SELECT 1 FROM gauge_values) AND NOT EXISTS (SELECT 1 FROM gauge_months)");
+  if (missing.Step() && missing.Int(0) != 0) {
+    db.ExecScript(
+        "INSERT INTO gauge_months(gauge_id, month, player_id, value, total, value_2, total_2, value_3, total_3, "
+        "value_4, total_4, nb_rows) SELECT gauge_id, substr(day, 1, 8) || '01', player_id, SUM(value), SUM(total), "
+        "SUM(value_2), SUM(total_2), SUM(value_3), SUM(total_3), SUM(value_4), SUM(total_4), COUNT(*) "
+        "FROM gauge_values GROUP BY 1, 2, 3");
+  }
 }
 
 SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
@@ -184,7 +194,8 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
   for (int t = 0; t < teams; ++t) {
     teamUnit[t + 1] = t * units / teams + 1;
     teamJob[t + 1] = t % 6 + 1;
-    std::string name = std::string("Equipe ") + kTeamNames[t % 48] + (t >= 48 ? " " + std::to_string(t / 48 + 1) : "");
+    std::string name = std::string("Equipe ") + kTeamNames[t % 48];
+    if (t >= 48) name.append(" ").append(std::to_string(t / 48 + 1));
     team.Reset();
     team.Bind(1, t + 1).Bind(2, teamUnit[t + 1]).Bind(3, teamJob[t + 1]).Bind(4, name).Bind(5, "icons/team.png").Run();
   }
@@ -288,8 +299,14 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     d.startDaysAgo > 0 ? gauge.Bind(11, DayText(today - std::chrono::days(d.startDaysAgo))) : gauge.BindNull(11);
     d.endDaysAgo > 0 ? gauge.Bind(12, DayText(today - std::chrono::days(d.endDaysAgo))) : gauge.BindNull(12);
     gauge.Bind(13, d.kind == 2 ? 2 : 1);
-    const double red = d.kind == 2 || d.objRed > 0 ? d.objRed : d.base * 0.8;
-    gauge.Bind(14, red).Bind(15, red * 1.1).Bind(16, red * 1.2).Bind(17, red * 1.35).Bind(18, red * 1.5);
+    // Ratio gauges have percentages as thresholds; the others a daily amount of one player.
+    if (d.kind == 1) {
+      const double red = std::round(d.rate * 85.0);
+      gauge.Bind(14, red).Bind(15, red * 1.04).Bind(16, red * 1.08).Bind(17, red * 1.12).Bind(18, red * 1.16);
+    } else {
+      const double red = d.kind == 2 || d.objRed > 0 ? d.objRed : d.base * 0.8;
+      gauge.Bind(14, red).Bind(15, red * 1.1).Bind(16, red * 1.2).Bind(17, red * 1.35).Bind(18, red * 1.5);
+    }
     gauge.Bind(19, d.minTotal).Run();
     auto addCriterion = [&](int position, int display, int type, double value, int mode, const char* label) {
       criterion.Reset();
@@ -313,14 +330,37 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     }
   }
 
-  // Daily rows, in primary-key order (gauge, day, player) so the B-tree only appends.
+  // Daily rows, in primary-key order (gauge, day, player) so the B-tree only appends. The monthly
+  // roll-up is built once afterwards rather than row by row through its trigger (4x faster).
+  db.ExecScript("DROP TRIGGER IF EXISTS gauge_values_rollup_insert");
   auto value = db.Prepare(
       "INSERT INTO gauge_values(gauge_id, day, player_id, value, total) VALUES (?1, ?2, ?3, ?4, ?5)");
+  auto month = db.Prepare(
+      "INSERT INTO gauge_months(gauge_id, month, player_id, value, total, nb_rows) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  struct MonthSums {
+    double value = 0, total = 0;
+    int64_t rows = 0;
+  };
+  std::vector<MonthSums> monthSums(plan.size());
+  std::string monthOpen;
+  auto flushMonth = [&](int g) {
+    for (size_t i = 0; i < monthSums.size(); ++i) {
+      if (monthSums[i].rows == 0) continue;
+      month.Reset();
+      month.Bind(1, g + 1).Bind(2, monthOpen).Bind(3, static_cast<int64_t>(i) + 1).Bind(4, monthSums[i].value);
+      month.Bind(5, monthSums[i].total).Bind(6, monthSums[i].rows).Run();
+      monthSums[i] = MonthSums{};
+    }
+  };
   for (int g = 0; g < gaugeCount; ++g) {
     const GaugeDef& d = kGauges[g];
     for (int back = o.days; back >= 1; --back) {
       if ((d.startDaysAgo > 0 && back > d.startDaysAgo) || (d.endDaysAgo > 0 && back < d.endDaysAgo)) continue;
       const std::string day = DayText(today - std::chrono::days(back));
+      if (day.compare(0, 8, monthOpen, 0, 8) != 0) {
+        flushMonth(g);
+        monthOpen = day.substr(0, 8) + "01";
+      }
       value.Reset();
       value.Bind(1, g + 1).Bind(2, day);
       for (size_t i = 0; i < plan.size(); ++i) {
@@ -336,10 +376,17 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
         }
         value.Reset();
         value.Bind(3, static_cast<int64_t>(i) + 1).Bind(4, v).Bind(5, t).Run();
+        monthSums[i].value += v;
+        monthSums[i].total += t;
+        ++monthSums[i].rows;
         ++stats.gaugeValues;
       }
     }
+    flushMonth(g);
+    monthOpen.clear();
   }
+
+  db.ExecScript(kSchemaSql);  // puts the trigger back
 
   // Pokes; each player has a few unlocked.
   const char* pokes[][2] = {{"Premier appel", "first_call"}, {"Série de 5 jours", "streak_5"},

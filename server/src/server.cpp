@@ -55,6 +55,9 @@ bool Server::Start(std::string& error) {
     error = "media folder not found: " + options_.mediaDir;
     return false;
   }
+  // Answers leave in several writes; without this, delayed ACKs hold keep-alive clients ~40 ms.
+  // Set before binding: accepted sockets take it from the listening one.
+  http_->set_tcp_nodelay(true);
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);
   } else {
@@ -72,7 +75,15 @@ bool Server::Start(std::string& error) {
   RegisterMessageApi(*router_);
   RegisterBattleApi(*router_);
   RegisterChallengeApi(*router_);
+  RegisterRankingApi(*router_);
+  RegisterAnalyticsApi(*router_, options_.analyticsPerMinute);
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
+  try {
+    router_->OpenReaders(threads);
+  } catch (const DbError& e) {
+    error = e.what();
+    return false;
+  }
 
   Router* router = router_.get();
   for (const char* method : {"GET", "POST", "PATCH", "DELETE", "PUT"}) {
@@ -90,6 +101,7 @@ bool Server::Start(std::string& error) {
     std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
   });
   http_->set_payload_max_length(1 << 20);
+
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   return true;
 }
