@@ -1,0 +1,255 @@
+// The main window: header with token counters and the settings button, the five pages
+// side by side in a page view, the footer; the first-launch avatar panel over them.
+#include "client/data/data_handler.h"
+#include "client/scene/scene_parts.h"
+#include "client/scene/scene_style.h"
+#include "client/shell/data_refresh.h"
+#include "client/shell/push_set_up.h"
+#include "client/shell/stylized_toggle.h"
+#include "client/shell/ui_first_launch.h"
+#include "client/shell/ui_footer_panel.h"
+#include "client/shell/ui_footer_selection.h"
+#include "client/shell/ui_footer_social.h"
+#include "client/shell/ui_footer_toggle.h"
+#include "client/shell/ui_header_panel.h"
+#include "client/ui/string_concat_localize.h"
+#include "client/ui/ui_quick_sound.h"
+#include "client/ui/ui_simple_window.h"
+#include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/page_snap.h"
+#include "engine/ui/toggle_group.h"
+
+using namespace scene;
+using engine::ui::TextAnchor;
+
+namespace {
+std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
+
+constexpr float kHeaderHeight = 250;
+constexpr float kFooterHeight = 210;
+constexpr int kPageCount = 5;
+
+struct PageInfo {
+  const char* name;
+  const char* title;
+  const char* empty;
+  Color color;
+};
+const PageInfo kPages[kPageCount] = {
+    {"PageGames", "MAIN/PAGE_GAMES", "MAIN/EMPTY_GAMES", Palette::TokenGold},
+    {"PageHome", "MAIN/PAGE_HOME", "MAIN/EMPTY_HOME", Palette::Primary},
+    {"PagePerformance", "MAIN/PAGE_PERFORMANCE", "MAIN/EMPTY_PERFORMANCE", Palette::Accent},
+    {"PageAvatar", "MAIN/PAGE_AVATAR", "MAIN/EMPTY_AVATAR", Palette::TokenPurple},
+    {"PageSocial", "MAIN/PAGE_SOCIAL", "MAIN/EMPTY_SOCIAL", Palette::TokenRed},
+};
+
+// The greeting in the header, following the logged-in player's record.
+class HeaderIdentity : public engine::Component {
+  ENGINE_COMPONENT(HeaderIdentity)
+ public:
+  engine::Ref<engine::ui::Text> label;
+  engine::Ref<DataRefresh> dataRefresh;
+
+ protected:
+  void OnActivate() override {
+    Refresh();
+    if (dataRefresh) connection_ = dataRefresh->onDataRefresh.Connect([this] { Refresh(); });
+  }
+  void OnDeactivate() override { connection_.Disconnect(); }
+
+ private:
+  void Refresh() {
+    auto* data = DataHandler::Instance();
+    auto me = data ? data->LoadMe() : nullptr;
+    if (!label || !me) return;
+    std::string name = me->Pseudo && !me->Pseudo->empty() ? *me->Pseudo : me->LoadFullName();
+    label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", name));
+  }
+  engine::Connection connection_;
+};
+
+engine::ui::Text* TokenChip(engine::SceneObject* parent, const char* name, const char* textName, Color color,
+                            float x) {
+  auto* chip = Place(name, parent, {1, 0.5f}, {x, -28}, {190, 84})->Owner();
+  AddPill(chip, Color(1, 1, 1, 0.14f));
+  auto* icon = Place("Icon", chip, {0, 0.5f}, {10, 0}, {64, 64})->Owner();
+  AddImage(icon, color)->sprite = Sprites().token;
+  auto* value = engine::ui::CreateUiObject(textName, chip);
+  value->SetAnchors({0, 0}, {1, 1});
+  value->SetOffsetMin({84, 0});
+  value->SetOffsetMax({-16, 0});
+  return AddText(value->Owner(), "0", TypeSize::Label, Palette::TextOnPrimary, true, TextAnchor::MiddleCenter);
+}
+
+void BuildHeader(engine::SceneObject* screen, SceneParts& parts, DataRefresh* refresh) {
+  auto* header = Row("Header", screen, 0, kHeaderHeight)->Owner();
+  AddImage(header, Palette::Primary);
+  auto* panel = header->AddComponent<ui_HeaderPanel>();
+  panel->dataRefresh = refresh;
+
+  auto* brand = Place("HeaderTitle", header, {0, 0.5f}, {56, 36}, {560, 70})->Owner();
+  AddText(brand, L("LOGIN/TITLE"), TypeSize::Heading, Palette::TextOnPrimary, true);
+  auto* welcome = Place("TextWelcome", header, {0, 0.5f}, {56, -30}, {520, 56})->Owner();
+  auto* identity = header->AddComponent<HeaderIdentity>();
+  identity->label = AddText(welcome, "", TypeSize::Small, Color(0.85f, 0.91f, 0.97f));
+  identity->dataRefresh = refresh;
+
+  panel->redTokenText = TokenChip(header, "RedToken", "redTokenText", Palette::TokenRed, -560);
+  panel->purpleTokenText = TokenChip(header, "PurpleToken", "purpleTokenText", Palette::TokenPurple, -356);
+  panel->goldTokenText = TokenChip(header, "GoldToken", "goldTokenText", Palette::TokenGold, -152);
+  // Chips sit on the lower line; the settings button on the right of the top line.
+  auto* settings = Place("SettingsButton", header, {1, 0.5f}, {-36, 62}, {96, 96})->Owner();
+  AddImage(settings, Color::Clear());
+  auto* gear = Stretch("Gear", settings, 10, 10, 10, 10)->Owner();
+  auto* gearImage = AddImage(gear, Palette::TextOnPrimary);
+  gearImage->sprite = Sprites().gear;
+  gearImage->raycastTarget = false;
+  auto* button = settings->AddComponent<engine::ui::Button>();
+  button->targetGraphic = gearImage;
+  settings->AddComponent<UI_QuickSound>()->soundType = SoundType::Action;
+  engine::Ref<engine::SceneObject> screenRef(parts.settingsScreen);
+  button->onClick.AddPersistentListener([screenRef] {
+    if (screenRef) screenRef->SetActive(true);
+  });
+}
+
+engine::SceneObject* BuildPage(engine::SceneObject* pages, int index) {
+  const PageInfo& info = kPages[index];
+  auto* page = engine::ui::CreateUiObject(info.name, pages);
+  page->SetAnchors({index / float(kPageCount), 0}, {(index + 1) / float(kPageCount), 1});
+  page->SetOffsetMin({0, 0});
+  page->SetOffsetMax({0, 0});
+  // A clear target under the whole page, so a swipe anywhere reaches the page view.
+  AddImage(page->Owner(), Color::Clear());
+
+  auto* card = Row("EmptyState", page->Owner(), 80, 720, 56)->Owner();
+  AddPanel(card, Palette::Surface);
+  auto* icon = Place("EmptyIcon", card, {0.5f, 1}, {0, -80}, {180, 180})->Owner();
+  AddImage(icon, Color(info.color.r, info.color.g, info.color.b, 0.16f))->sprite = Sprites().disc;
+  auto* dot = Place("EmptyDot", icon, {0.5f, 0.5f}, {0, 0}, {84, 84})->Owner();
+  AddImage(dot, info.color)->sprite = Sprites().disc;
+  auto* title = Row("PageTitle", card, 300, 90, 64)->Owner();
+  AddText(title, L(info.title), TypeSize::Title, Palette::Text, true, TextAnchor::MiddleCenter);
+  auto* text = Row("EmptyText", card, 410, 240, 80)->Owner();
+  auto* t = AddText(text, L(info.empty), TypeSize::Body, Palette::TextMuted, false, TextAnchor::UpperCenter);
+  t->lineSpacing = 1.2f;
+  return page->Owner();
+}
+
+ui_FooterToggle* FooterButton(engine::SceneObject* row, int index, engine::ui::ToggleGroup* group,
+                              const SceneAssets& assets) {
+  auto* o = engine::ui::CreateUiObject("FooterToggle" + std::to_string(index), row)->Owner();
+  auto* bg = AddImage(o, Color::Clear());
+  auto* toggle = o->AddComponent<engine::ui::Toggle>();
+  toggle->targetGraphic = bg;
+  toggle->transition = engine::ui::Selectable::Transition::None;
+  toggle->SetGroup(group);
+  auto* layout = o->AddComponent<engine::ui::LayoutElement>();
+  layout->flexibleWidth = 1;
+  layout->preferredWidth = 0;
+  o->AddComponent<UI_QuickSound>()->soundType = SoundType::Tab;
+
+  auto* icon = Place("Icon", o, {0.5f, 1}, {0, -34}, {76, 76})->Owner();
+  AddImage(icon, Palette::Divider)->sprite = Sprites().disc;
+  auto* iconOn = Stretch("IconOn", icon)->Owner();
+  auto* on = AddImage(iconOn, kPages[index].color);
+  on->sprite = Sprites().disc;
+  on->raycastTarget = false;
+  toggle->graphic = on;
+  auto* label = Row("Label", o, 120, 48)->Owner();
+  AddText(label, L(kPages[index].title), TypeSize::Small - 4, Palette::TextMuted, true, TextAnchor::MiddleCenter);
+  auto* bar = Place("BotBar", o, {0.5f, 0}, {0, 14}, {96, 10})->Owner();
+  AddPill(bar, kPages[index].color);
+  auto* barT = bar->GetComponent<engine::ui::Transform>();
+  barT->SetLocalScale({0, 1});
+
+  auto* ft = o->AddComponent<ui_FooterToggle>();
+  ft->layoutElement = layout;
+  ft->botBar = barT;
+  ft->parameters = assets.shell.Footer;
+  return ft;
+}
+}  // namespace
+
+engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& assets) {
+  auto* window = Stretch("MainWindow", parts.canvas)->Owner();
+  auto* screen = Stretch("MainScreen", window, 0, 0, 0, 0, false)->Owner();
+  window->AddComponent<Root::Modules::UI::ui_SimpleWindow>()->ObjectsToToggle.emplace_back(screen);
+  AddImage(screen, Palette::Background);
+  auto* refresh = parts.refresh;
+
+  // The page view between header and footer.
+  auto* view = engine::ui::CreateUiObject("PageView", screen);
+  view->SetAnchors({0, 0}, {1, 1});
+  view->SetOffsetMin({0, kFooterHeight});
+  view->SetOffsetMax({0, -kHeaderHeight});
+  view->Owner()->AddComponent<engine::ui::RectMask>();
+  auto* pages = engine::ui::CreateUiObject("Pages", view->Owner());
+  pages->SetAnchors({0, 0}, {0, 1});
+  pages->SetPivot({0, 0.5f});
+  pages->SetSizeDelta({1080.f * kPageCount, 0});
+  pages->SetAnchoredPosition({0, 0});
+  for (int i = 0; i < kPageCount; ++i) BuildPage(pages->Owner(), i);
+  auto* snap = view->Owner()->AddComponent<engine::ui::PageSnap>();
+  snap->content = pages;
+  snap->pageCount = kPageCount;
+
+  BuildHeader(screen, parts, refresh);
+
+  auto* footer = engine::ui::CreateUiObject("Footer", screen);
+  footer->SetAnchors({0, 0}, {1, 0});
+  footer->SetPivot({0.5f, 0});
+  footer->SetSizeDelta({0, kFooterHeight});
+  AddImage(footer->Owner(), Palette::Surface);
+  auto* divider = Row("FooterDivider", footer->Owner(), 0, 3)->Owner();
+  AddImage(divider, Palette::Divider);
+  footer->Owner()->AddComponent<ui_FooterPanel>();
+  auto* row = Stretch("FooterButtons", footer->Owner(), 16, 0, 16, 0)->Owner();
+  auto* hl = row->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  hl->childForceExpandWidth = true;
+  hl->childControlWidth = true;
+  hl->childControlHeight = true;
+  auto* group = row->AddComponent<engine::ui::ToggleGroup>();
+  auto* selection = footer->Owner()->AddComponent<ui_FooterSelection>();
+  selection->horizontalScrollSnap = snap;
+  for (int i = 0; i < kPageCount; ++i) selection->uiFooterToggles.emplace_back(FooterButton(row, i, group, assets));
+  // Page 1 is the one shown first; its button starts on without notice, so the group
+  // does not switch the first one on.
+  selection->uiFooterToggles[1]->GetComponent<engine::ui::Toggle>()->SetIsOnWithoutNotify(true);
+  snap->onPageChanged.AddPersistentListener(selection, &ui_FooterSelection::SwitchToggle);
+
+  // The social button's pill.
+  auto* social = selection->uiFooterToggles[4]->Owner();
+  auto* pill = Place("NotificationPill", social, {0.5f, 1}, {44, -22}, {64, 52})->Owner();
+  AddPill(pill, Palette::Danger);
+  auto* number = Label("notificationNumber", pill, "0", TypeSize::Small - 4, Palette::TextOnPrimary, true,
+                       TextAnchor::MiddleCenter);
+  auto* fs = social->AddComponent<ui_FooterSocial>();
+  fs->pushSetUp = parts.push;
+  fs->notificationPill = pill;
+  fs->notificationNumber = number;
+  fs->horizontalScrollSnap = snap;
+
+  // Shown over the main window on the first launch only (the avatar screen's place).
+  auto* avatar = Stretch("AvatarPanel", screen, 0, 0, 0, 0, false)->Owner();
+  AddImage(avatar, Palette::Scrim);
+  auto* card = Place("AvatarCard", avatar, {0.5f, 0.5f}, {0, 0}, {920, 820})->Owner();
+  AddPanel(card, Palette::Surface);
+  auto* icon = Place("AvatarIcon", card, {0.5f, 1}, {0, -70}, {200, 200})->Owner();
+  AddImage(icon, Palette::TokenPurple)->sprite = Sprites().disc;
+  auto* title = Row("AvatarTitle", card, 300, 90, 64)->Owner();
+  AddText(title, L("MAIN/PAGE_AVATAR"), TypeSize::Title, Palette::Text, true, TextAnchor::MiddleCenter);
+  auto* text = Row("AvatarText", card, 400, 200, 80)->Owner();
+  AddText(text, L("MAIN/EMPTY_AVATAR"), TypeSize::Body, Palette::TextMuted, false, TextAnchor::UpperCenter);
+  auto* close = Place("AvatarPanelClose", card, {0.5f, 0}, {0, 64}, {520, 132})->Owner();
+  auto* closeButton = MakeButton(close, L("SETTINGS/CLOSE"), ButtonStyle::Primary);
+  engine::Ref<engine::SceneObject> avatarRef(avatar);
+  closeButton->onClick.AddPersistentListener([avatarRef] {
+    if (avatarRef) avatarRef->SetActive(false);
+  });
+  auto* first = screen->AddComponent<ui_FirstLaunch>();
+  first->AvatarPanel = avatar;
+  return window;
+}

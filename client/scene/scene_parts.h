@@ -1,0 +1,27 @@
+#pragma once
+// The builders of each part of the scene, and the objects they hand each other.
+#include "client/scene/app_scene.h"
+#include "client/scene/scene_widgets.h"
+#include "client/shell/data_refresh.h"
+#include "client/shell/push_set_up.h"
+#include "client/ui/ui_simple_menu.h"
+
+struct SceneParts {
+  engine::SceneObject* canvas = nullptr;         // the main canvas
+  engine::SceneObject* overlayCanvas = nullptr;  // message box
+  engine::SceneObject* spinnerCanvas = nullptr;
+  Root::Modules::UI::ui_SimpleMenu* startMenu = nullptr;
+  engine::SceneObject* popupObject = nullptr;    // carries PopupHandler (created inactive)
+  engine::SceneObject* spinnerObject = nullptr;  // carries LoadingSpinHandler (created inactive)
+  engine::SceneObject* settingsScreen = nullptr;
+  DataRefresh* refresh = nullptr;
+  PushSetUp* push = nullptr;
+};
+
+// Each returns the window object it built (a ui_SimpleWindow toggling one screen).
+engine::SceneObject* BuildAutoLoginWindow(SceneParts& parts, const SceneAssets& assets);
+engine::SceneObject* BuildLoginWindow(SceneParts& parts, const SceneAssets& assets);
+engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& assets);
+void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets);
+void BuildPopup(SceneParts& parts);
+void BuildSpinner(SceneParts& parts);
