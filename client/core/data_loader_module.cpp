@@ -50,7 +50,8 @@ std::shared_ptr<HttpRequest> DataLoaderModule::InitRequest(HttpMethod _httpMetho
 
 engine::FrameTask DataLoaderModule::ProcessRequest(std::shared_ptr<HttpRequest> _request, RequestCallback _onComplete) {
   Client().Send(_request);
-  co_await engine::net::Await(_request);
+  auto answer = engine::net::Await(_request);
+  co_await answer;
   if (_onComplete) _onComplete(_request, _request->Response());
 }
 
@@ -91,13 +92,15 @@ engine::FrameTask DataLoaderModule::GetJsonData(std::string _url, HttpMethod _ht
     engine::Log::Warning("Can't find url... Skipping JsonLoading...");
     co_return;
   }
-  co_await HTTP_Request(_url, _rawData, _httpMethod, "application/json; charset=UTF-8", std::move(mDelegate));
+  auto send = HTTP_Request(_url, _rawData, _httpMethod, "application/json; charset=UTF-8", std::move(mDelegate));
+  co_await send;
 }
 
 engine::FrameTask DataLoaderModule::HTTP_Request(std::string url, std::string rawData, HttpMethod _httpMethod,
                                                  std::string _header, HttpRequest::Callback mDelegate) {
-  co_await HTTP_Request(std::move(url), std::move(rawData), _httpMethod, std::move(_header), StringDictionary{},
-                        std::move(mDelegate));
+  auto send = HTTP_Request(std::move(url), std::move(rawData), _httpMethod, std::move(_header), StringDictionary{},
+                           std::move(mDelegate));
+  co_await send;
 }
 
 engine::FrameTask DataLoaderModule::HTTP_Request(std::string url, std::string rawData, HttpMethod _httpMethod,
@@ -113,7 +116,8 @@ engine::FrameTask DataLoaderModule::HTTP_Request(std::string url, std::string ra
   request->SetTimeoutSeconds(conf.REQUEST_TIME_OUT());
   Client().Send(request);
   if (!waits) co_return;
-  co_await engine::net::Await(request);
+  auto answer = engine::net::Await(request);
+  co_await answer;
   if (request->State() == RequestState::Error && request->Exception())
     engine::Log::Info(request->Exception()->message);
 }
@@ -126,7 +130,8 @@ engine::FrameTask DataLoaderModule::CheckForInternetReachability() {
     request->SetConnectTimeoutSeconds(dataLoaderConf->CONNECTION_TIME_OUT());
   }
   Client().Send(request);
-  co_await engine::net::Await(request);
+  auto answer = engine::net::Await(request);
+  co_await answer;
 }
 
 std::string DataLoaderModule::RequestOrResponseContainsError(const HttpRequest& _request, const HttpResponse*) {

@@ -11,6 +11,9 @@
 // - Parse reads the body at once and delivers one frame later.
 // - A header or field whose value is missing is warned about and left out of the request.
 // - Headers are never logged (Authorization is secret); only URIs are.
+// - Inside these coroutines every awaited object is a named local: g++ 12 may destroy a
+//   temporary with a destructor (a lambda, a std::function, a task) twice when it sits in a
+//   co_await expression, which released captured shared_ptrs early.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,13 +92,19 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
                   outcome->request = r;
                   outcome->finished = true;
                 });
-    if (!outcome->finished) co_await engine::Until([outcome] { return outcome->finished; });
+    if (!outcome->finished) {
+      std::function<bool()> finished = [outcome] { return outcome->finished; };
+      auto wait = engine::Until(finished);
+      co_await wait;
+    }
     HttpResponse* response = outcome->request ? outcome->request->Response() : nullptr;
     if (response && response->IsSuccess()) {
       auto request = outcome->request;
-      co_await ParseRequest<T>(request, [request, _onComplete](std::shared_ptr<T> record) {
+      RecordCallback<T> deliver = [request, _onComplete](std::shared_ptr<T> record) {
         if (_onComplete) _onComplete(std::move(record), request->Response());
-      });
+      };
+      auto parse = ParseRequest<T>(request, deliver);
+      co_await parse;
     } else if (_onComplete) {
       _onComplete(nullptr, response);
     }
@@ -106,7 +115,8 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
   engine::FrameTask Parse(HttpResponse _response, RecordCallback<T> _onComplete) {
     std::string reason;
     auto record = ReadRecord<T>(_response.body, &reason);
-    co_await engine::NextFrame();
+    auto frame = engine::NextFrame();
+    co_await frame;
     if (!record) LogParseFailure(ShortTypeName<T>(), _response.body, reason);
     if (_onComplete) _onComplete(std::move(record));
   }
@@ -132,13 +142,17 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
  private:
   template <class T>
   engine::FrameTask SendRecordTask(std::shared_ptr<HttpRequest> request, RecordRequestCallback<T> onComplete) {
-    co_await ProcessRequest(request, {});
+    RequestCallback none;
+    auto process = ProcessRequest(request, none);
+    co_await process;
     HttpResponse* response = request->Response();
     if (response && response->IsSuccess()) {
-      co_await ParseRequest<T>(request, [request, onComplete](std::shared_ptr<T> record) {
+      RecordCallback<T> deliver = [request, onComplete](std::shared_ptr<T> record) {
         if (!record) engine::Log::Warning("Error on parsing json : " + request->Response()->body);
         if (onComplete) onComplete(std::move(record), request, request->Response());
-      });
+      };
+      auto parse = ParseRequest<T>(request, deliver);
+      co_await parse;
       co_return;
     }
     engine::Log::Warning("Error on request (" + request->Uri() + ") : " + FailureDetail(*request, true));
@@ -151,7 +165,8 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
     const HttpResponse* response = request->Response();
     std::string reason;
     auto record = ReadRecord<T>(response ? std::string_view(response->body) : std::string_view(), &reason);
-    co_await engine::NextFrame();
+    auto frame = engine::NextFrame();
+    co_await frame;
     if (!record) LogParseFailure(ShortTypeName<T>(), response ? response->body : std::string(), reason);
     if (onComplete) onComplete(std::move(record));
   }

@@ -74,6 +74,7 @@ void DataHandler::AutoLogin_AutoLoad() {
 }
 
 void DataHandler::FinishLoad(std::optional<std::vector<HttpResponse>> failures) {
+  lastLoadFailures_ = failures;
   if (failures && failures->empty())
     OnAllDataLoaded.Raise();
   else

@@ -121,6 +121,10 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
                               ResponseCallback _OnComplete);
   void RequestDeleteChallenge(int _idChallenge, ResponseCallback _OnComplete);
 
+  // The failing answers of the last load that a login or automatic login started (none when
+  // a request got no answer).
+  const std::optional<std::vector<HttpResponse>>& LastLoadFailures() const { return lastLoadFailures_; }
+
   // The text of a response in the "[DEBUG] Error : " lines (status, reason and body; never headers).
   static std::string ResponseText(const HttpResponse* response);
 
@@ -140,6 +144,7 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   void FinishLoad(std::optional<std::vector<HttpResponse>> failures);
 
   std::shared_ptr<::GameData> gameData = std::make_shared<::GameData>();
+  std::optional<std::vector<HttpResponse>> lastLoadFailures_;
 };
 
 template <class T>
