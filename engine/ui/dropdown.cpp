@@ -1,11 +1,14 @@
 #include "engine/ui/dropdown.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/transform.h"
@@ -29,6 +32,74 @@ class DropdownClick : public Component, public IPointerClickHandler {
       d->OnSelectItem(index);
   }
 };
+
+// Vertical scrolling of the shown list: moves the items' container inside its viewport.
+class DropdownListScroll : public Component, public IDragHandler {
+  ENGINE_COMPONENT(DropdownListScroll)
+ public:
+  Ref<Transform> content;
+  Vector2 basePosition;  // the container's anchored position at offset 0
+  float offset = 0;      // viewport-local units, up
+
+  bool CanDragHorizontally() const override { return false; }
+  void OnDrag(PointerEventData& e) override { SetOffset(offset + e.canvasDelta.y / ScaleY()); }
+
+  float ScaleY() const {
+    auto* v = GetComponent<Transform>();
+    float s = v ? std::fabs(v->WorldMatrix().LossyScale().y) : 1.0f;
+    return s > 0 ? s : 1.0f;
+  }
+  // Offsets that keep the items against the viewport's edges; {0, 0} when they fit.
+  std::pair<float, float> Range() const {
+    auto* v = GetComponent<Transform>();
+    Transform* c = content.Get();
+    if (!v || !c) return {0, 0};
+    float top = -INFINITY, bottom = INFINITY;
+    for (auto* item : c->ChildTransforms()) {
+      if (!item->Owner()->ActiveSelf()) continue;  // the list is still inactive while it is built
+      Rect r = item->WorldRect();
+      top = std::max(top, r.YMax());
+      bottom = std::min(bottom, r.YMin());
+    }
+    if (top < bottom) return {0, 0};
+    float sy = ScaleY();
+    Rect view = v->WorldRect();
+    float baseTop = top - offset * sy, baseBottom = bottom - offset * sy;
+    float lo = std::min(0.0f, (view.YMax() - baseTop) / sy);
+    float hi = std::max(0.0f, (view.YMin() - baseBottom) / sy);
+    return {lo, std::max(lo, hi)};
+  }
+  bool Overflows() const {
+    auto [lo, hi] = Range();
+    return lo < 0 || hi > 0;
+  }
+  void SetOffset(float v) {
+    Transform* c = content.Get();
+    if (!c) return;
+    auto [lo, hi] = Range();
+    offset = std::clamp(v, lo, hi);
+    c->SetAnchoredPosition(basePosition + Vector2(0, offset));
+  }
+  // The smallest move that brings the item's rectangle inside the viewport.
+  void Reveal(const Transform& item) {
+    auto* v = GetComponent<Transform>();
+    if (!v) return;
+    Rect view = v->WorldRect(), r = item.WorldRect();
+    float sy = ScaleY();
+    if (r.YMin() < view.YMin())
+      SetOffset(offset + (view.YMin() - r.YMin()) / sy);
+    else if (r.YMax() > view.YMax())
+      SetOffset(offset - (r.YMax() - view.YMax()) / sy);
+  }
+};
+
+bool HasMaskBetween(const SceneObject* from, const SceneObject* top) {
+  for (const SceneObject* o = from; o; o = o->Parent()) {
+    if (o->GetComponent<Mask>() || o->GetComponent<RectMask>()) return true;
+    if (o == top) break;
+  }
+  return false;
+}
 
 // Child indices from root down to o; empty when o is not under root.
 std::vector<int> PathFrom(const SceneObject* root, const SceneObject* o) {
@@ -120,6 +191,14 @@ void Dropdown::OnPointerClick(PointerEventData&) {
   Show();
 }
 
+void Dropdown::OnSubmit() {
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
+  if (IsExpanded())
+    Hide();
+  else
+    Show();
+}
+
 void Dropdown::OnSelectItem(int index) {
   Ref<Dropdown> self(this);
   Hide();
@@ -191,8 +270,10 @@ void Dropdown::Show() {
     if (auto* ct = content->GetComponent<Transform>())
       if (ct->AnchorMin().y == ct->AnchorMax().y)
         ct->SetSizeWithCurrentAnchors(Transform::Axis::Vertical, itemHeight * static_cast<float>(options.size()));
+    Ref<Transform> chosenItem;
     for (size_t i = 0; i < options.size(); ++i) {
       SceneObject* item = loop.Instantiate(*itemProto, content);
+      if (static_cast<int>(i) == value_) chosenItem = item->GetComponent<Transform>();
       if (auto* it = item->GetComponent<Transform>(); it && protoT)
         it->SetAnchoredPosition(protoT->AnchoredPosition() - Vector2(0, itemHeight * static_cast<float>(i)));
       item->SetName("Item " + std::to_string(i) + ": " + options[i].text);
@@ -210,6 +291,17 @@ void Dropdown::Show() {
       click->index = static_cast<int>(i);
     }
     DestroyNow(itemProto);
+    SceneObject* viewport = content != list ? content->Parent() : nullptr;
+    auto* ct = content->GetComponent<Transform>();
+    if (viewport && ct && viewport->GetComponent<Transform>()) {
+      auto* scroll = viewport->AddComponent<DropdownListScroll>();
+      scroll->content = ct;
+      scroll->basePosition = ct->AnchoredPosition();
+      if (scroll->Overflows()) {
+        if (!HasMaskBetween(viewport, list)) viewport->AddComponent<RectMask>();
+        if (auto* chosenT = chosenItem.Get()) scroll->Reveal(*chosenT);
+      }
+    }
   }
   list->SetActive(true);
 }

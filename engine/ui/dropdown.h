@@ -15,7 +15,14 @@
 //   chosen one), and puts a full-screen "Blocker" under the list, above everything
 //   else, as the last child of the root canvas. Choosing an item sets the value
 //   (notifying on change) and hides; a tap on the blocker hides. Hide destroys both at
-//   once. No template, or no options: Show does nothing.
+//   once. No template, or no options: Show does nothing. Return while the dropdown is
+//   selected shows the list (hides it when shown).
+// - Scrolling: when the items reach past the list's viewport (the parent of the items'
+//   container), a vertical drag on the list moves the container, clamped so the first
+//   item's top and the last item's bottom stop at the viewport's edges (no elastic, no
+//   inertia); the viewport then clips its items (a RectMask is added to it when the list
+//   has no mask of its own). The list opens scrolled so the chosen item is in view. A
+//   drag on an item chooses nothing (a drag cancels the click).
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +37,7 @@
 
 namespace engine::ui {
 
-class Dropdown : public Selectable, public IPointerClickHandler {
+class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler {
   ENGINE_COMPONENT(Dropdown)
  public:
   struct OptionData {
@@ -62,6 +69,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   SceneObject* BlockerObject() const { return blocker_.Get(); }
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override;
   // An item of the shown list was chosen.
   void OnSelectItem(int index);
 
