@@ -1,0 +1,260 @@
+#include "client/performance/ui_panel_performance.h"
+
+#include "client/core/date_time_ex.h"
+#include "client/performance/performance_periods.h"
+#include "client/performance/performance_requests.h"
+#include "client/ui/loading_spin_handler.h"
+#include "engine/locale/culture.h"
+
+namespace {
+
+void Spin(int delta) {
+  if (auto* spinner = LoadingSpinHandler::Instance())
+    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
+}
+
+}  // namespace
+
+DataHandler* ui_PanelPerformance::Handler() const { return DataHandler::Instance(); }
+
+void ui_PanelPerformance::OnCreate() {
+  today = DateTime::Now().AddDays(-1);
+  currentDate = today;
+}
+
+void ui_PanelPerformance::OnActivate() {
+  refreshConnection.Disconnect();
+  if (dataRefresh) refreshConnection = dataRefresh->onDataRefresh.Connect([this] { Reload(); });
+}
+
+void ui_PanelPerformance::OnDeactivate() { refreshConnection.Disconnect(); }
+
+void ui_PanelPerformance::OnStart() {
+  DataHandler* data = Handler();
+  if (!data) return;
+  auto me = data->LoadMe();
+  query.userRole = me ? me->Role : -1;
+  ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
+  query.filterValue = me ? me->Id : 0;
+  query.displayMode = e_DisplayMode::GroupGauge;
+  switch (query.userRole) {
+    case 2: UpdateScopeEntity(e_ScopeEntity::team); break;
+    case 3: UpdateScopeEntity(e_ScopeEntity::unit); break;
+    case 4: UpdateScopeEntity(e_ScopeEntity::center); break;
+    case 5: UpdateScopeEntity(e_ScopeEntity::national); break;
+    default: UpdateScopeEntity(e_ScopeEntity::player); break;
+  }
+  currentDate = today;
+  UpdateScopePeriodicity(e_Periodicity::Month);
+}
+
+void ui_PanelPerformance::OnFrame() {
+  if (requestGauges && !isRequestingGauges) {
+    if (!c.Empty()) StopTask(c);
+    c = StartTask(RequestGaugesDelay());
+    requestGauges = false;
+  }
+}
+
+engine::FrameTask ui_PanelPerformance::RequestGaugesDelay() {
+  co_await engine::Seconds(RequestDelay);
+  c = {};
+  RequestGauges(false);
+}
+
+void ui_PanelPerformance::SetDisplayMode(e_DisplayMode mode) {
+  query.displayMode = mode;
+  if (mode == e_DisplayMode::Gauge) {
+    isSecondRank = false;
+    UpdateScopeEntity(e_ScopeEntity::national);
+    UpdateRank();
+  } else {
+    UpdateScopeEntity(static_cast<e_ScopeEntity>(std::max(0, query.userRole - 1)));
+  }
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::UpdateScopeEntity(e_ScopeEntity level) {
+  query.scopeEntity = level;
+  query.aggregateBy = "player";
+  switch (level) {
+    case e_ScopeEntity::player:
+      if (currentPlayer) query.filterValue = currentPlayer->Id;
+      break;
+    case e_ScopeEntity::team:
+      if (currentTeam) query.filterValue = currentTeam->Id;
+      break;
+    case e_ScopeEntity::unit:
+      if (currentUnit) query.filterValue = currentUnit->Id;
+      break;
+    case e_ScopeEntity::center:
+      if (currentCenter) query.filterValue = currentCenter->Id;
+      break;
+    case e_ScopeEntity::national:
+      query.filterValue = 0;
+      break;
+    default:
+      break;
+  }
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::UpdateAggregateBy(e_ScopeEntity level) {
+  query.aggregateBy = ToString(level);
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::ChangeFocus(std::shared_ptr<PlayerDetails> player, std::shared_ptr<Team> team,
+                                      std::shared_ptr<Unit> unit, std::shared_ptr<Center> center) {
+  currentPlayer = std::move(player);
+  currentTeam = std::move(team);
+  currentUnit = std::move(unit);
+  currentCenter = std::move(center);
+  // Placeholders (Id -1) are no focus.
+  const auto id = [](const auto& p) -> std::optional<int64_t> {
+    return p && p->Id >= 0 ? std::optional<int64_t>(p->Id) : std::nullopt;
+  };
+  query.playerId = id(currentPlayer);
+  query.playerRole = currentPlayer ? std::optional<int>(currentPlayer->Role) : std::nullopt;
+  query.teamId = id(currentTeam);
+  query.unitId = id(currentUnit);
+  query.centerId = id(currentCenter);
+  filters.JobsDropdown.value = 0;
+  filters.GaugesDropdown.value = 0;
+  UpdateAvaibleGauges();
+}
+
+void ui_PanelPerformance::UpdateScopePeriodicity(e_Periodicity p) {
+  scopePeriodicity = p;
+  const auto bounds = PerformancePeriods::Compute(p, currentDate, engine::locale::Culture::FrFr());
+  if (bounds) {
+    query.datePrev = DateTimeEx::FormatDateTime(bounds->datePrev);
+    query.dateStart = DateTimeEx::FormatDateTime(bounds->dateStart);
+    query.dateEnd = DateTimeEx::FormatDateTime(bounds->dateEnd);
+  }
+  UpdateAvaibleGauges();
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::EditScopePeriodicity(int n) {
+  currentDate = PerformancePeriods::Offset(today, scopePeriodicity, n);
+  UpdateScopePeriodicity(scopePeriodicity);
+}
+
+void ui_PanelPerformance::OnDateDropdownUpdate(int value) { EditScopePeriodicity(-value); }
+
+void ui_PanelPerformance::UpdateRank() {
+  query.rank = gauge ? gauge->GetPrimaryRank() : e_PrimarySecondaryRank::Value;
+}
+
+void ui_PanelPerformance::SwitchRank() {
+  isSecondRank = !isSecondRank;
+  if (gauge) query.rank = isSecondRank ? gauge->GetSecondaryRank() : gauge->GetPrimaryRank();
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::SelectGaugeID(int id) {
+  const int position = filters.PositionOfGauge(id);
+  filters.GaugesDropdown.value = position;
+  if (DataHandler* data = Handler()) gauge = data->LoadGaugeById(id);
+  UpdateRank();
+  requestGauges = true;
+}
+
+void ui_PanelPerformance::Reload() {
+  ++reloadsDone;
+  SetDisplayMode(query.displayMode);
+}
+
+std::string ui_PanelPerformance::PrimerySecondaryRankToString(e_PrimarySecondaryRank rank) {
+  switch (rank) {
+    case e_PrimarySecondaryRank::Value: return "Valeur";
+    case e_PrimarySecondaryRank::Ratio: return "Ratio";
+    case e_PrimarySecondaryRank::Objective: return "Objectif";
+  }
+  return "";
+}
+
+void ui_PanelPerformance::SyncSelection() {
+  query.hasGauge = gauge != nullptr;
+  const SoloJobGauge* g = filters.SelectedGauge();
+  const JobGauges* j = filters.SelectedJob();
+  query.selectedGaugeId = g ? std::optional<int64_t>(g->Id) : std::nullopt;
+  query.selectedGaugeTag = g ? g->Tag : std::string();
+  query.selectedJobId = j ? std::optional<int32_t>(j->JobId) : std::nullopt;
+}
+
+void ui_PanelPerformance::RequestGauges(bool _addMode) {
+  DataHandler* data = Handler();
+  if (!data || !data->Url) return;
+  canAskNewPage = false;
+  SyncSelection();
+  const auto fields = RankingQuery::RankingFields(query);
+  std::string url = data->Url->Ranking();
+  engine::net::FieldList query_ = fields;
+  if (_addMode && lastPage && !lastPage->Next.empty()) {
+    url = RankingQuery::MergeIntoNext(lastPage->Next, fields);
+    query_.clear();
+  }
+  Spin(+1);
+  ++rankingRequestsSent;
+  engine::Ref<ui_PanelPerformance> self(this);
+  const e_Periodicity periodicity = scopePeriodicity;
+  PerformanceRequests::GetPage(*data, url, query_, [self, _addMode, periodicity](std::shared_ptr<Page> page,
+                                                                                 HttpResponse*) {
+    Spin(-1);
+    if (!self) return;
+    self->lastPage = page;
+    static const std::vector<Result> none;
+    self->onPageShown.Raise(page ? page->Results : none, page ? page->Me : std::nullopt, periodicity, _addMode);
+    self->canAskNewPage = true;
+  });
+}
+
+void ui_PanelPerformance::RequestNextPage() {
+  if (query.displayMode != e_DisplayMode::Gauge || !canAskNewPage) return;
+  if (!lastPage || lastPage->Next.empty()) return;
+  RequestGauges(true);
+}
+
+void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
+  DataHandler* data = Handler();
+  if (!data || !data->Url) return;
+  const auto fields = RankingQuery::RankingFiltersFields(query);
+  if (!fields) return;
+  isRequestingGauges = true;
+  Spin(+1);
+  engine::Ref<ui_PanelPerformance> self(this);
+  PerformanceRequests::GetPage(*data, data->Url->RankingFilters(), *fields,
+                               [self, callback](std::shared_ptr<Page> page, HttpResponse* response) {
+                                 Spin(-1);
+                                 if (!self) return;
+                                 self->isRequestingGauges = false;
+                                 if (!page || !response || !response->IsSuccess()) return;
+                                 DataHandler* data = self->Handler();
+                                 self->filters.ApplyAnswer(page->JobGauges, [data](int64_t id) {
+                                   return data ? data->LoadJobById(id) : nullptr;
+                                 });
+                                 self->UpdateJobsDropdown();
+                                 self->requestGauges = true;
+                                 if (callback) callback();
+                               });
+}
+
+void ui_PanelPerformance::UpdateJobsDropdown() { StartTask(JobsTask()); }
+
+engine::FrameTask ui_PanelPerformance::JobsTask() {
+  co_await engine::EndOfFrame();
+  const auto shown = filters.JobsStepBegin();
+  co_await engine::EndOfFrame();
+  DataHandler* data = Handler();
+  const auto select = filters.JobsStepEnd(
+      shown, [data](int64_t id) { return data ? data->LoadGaugeById(id) : nullptr; }, currentDate, query.dateEnd);
+  if (select) {
+    if (data) gauge = data->LoadGaugeById(*select);
+    UpdateRank();
+  }
+  co_await engine::EndOfFrame();
+  filters.GaugesStep();
+  requestGauges = true;
+}

@@ -1,0 +1,176 @@
+// The performance panel's requests over real HTTP on loopback: the debounce, the wait for
+// the filters, the next page's address and the answer's reading.
+#include <algorithm>
+#include <atomic>
+
+#include "client/performance/ui_panel_performance.h"
+#include "tests/client/data/data_test_support.h"
+
+namespace {
+
+const char* kFilters = R"({"count":1,"next":null,"results":[],"jobs_gauges":[
+  {"job_id":12,"tag":"N1","gauges":[{"gauge_id":7,"full_gaue":"Appels","tag":"N1"}]}]})";
+
+class PanelFlowTest : public datatest::SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    server = std::make_unique<datatest::TestServer>([this](httplib::Server& s) {
+      s.set_keep_alive_max_count(1);  // no idle connection holds the server's stop
+      s.Get("/api/ranking/filters/", [this](const httplib::Request&, httplib::Response& res) {
+        if (filtersDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(filtersDelayMs.load()));
+        res.set_content(kFilters, "application/json");
+      });
+      s.Get("/api/ranking/", [this](const httplib::Request& req, httplib::Response& res) {
+        const bool second = req.has_param("page");
+        std::string next = second ? "null" : "\"" + server->Base() + "api/ranking/?gauges=7&page=2&period_aggr=month\"";
+        res.set_content(R"({"count":2,"next":)" + next + R"(,"results":[{"gauge_id":7,"rank":)" +
+                            (second ? "2" : "1") + R"(,"max_rank":2,"value":10,"prev_value":12.6,"prev_total":3.5}],
+                            "me":{"gauge_id":7,"rank":1,"max_rank":2}})",
+                        "application/json");
+      });
+    });
+    UseServer(server->Base());
+    auto& data = Handler().GameData();
+    data.Token.token = "secret-key";
+    data.Me->Id = 11;
+    data.Me->Role = 1;
+    data.Me->Team = 5;
+    data.Me->Job = 12;
+    Gauge g;
+    g.Id = 7;
+    g.Name = "Appels";
+    data.GaugeList->push_back(g);
+    Job job;
+    job.Id = 12;
+    job.Name = "Conseiller";
+    data.JobList->push_back(job);
+    Team team;
+    team.Id = 5;
+    team.Name = "Equipe 5";
+    data.TeamList->push_back(team);
+
+    auto* object = loop->CreateObject("PanelPerformance", nullptr, false);
+    refresh = object->AddComponent<DataRefresh>();
+    panel = object->AddComponent<ui_PanelPerformance>();
+    panel->dataRefresh = engine::Ref<DataRefresh>(refresh);
+    panel->onPageShown.Connect([this](const std::vector<Result>& results, const std::optional<Result>& me,
+                                      e_Periodicity, bool addMode) {
+      shown.push_back({results, me, addMode});
+    });
+    object->SetActive(true);
+  }
+  void TearDown() override {
+    server.reset();
+    SessionFixture::TearDown();
+  }
+  std::vector<datatest::Seen> Rankings() const {
+    auto all = server->Requests();
+    std::vector<datatest::Seen> out;
+    for (auto& s : all)
+      if (s.target.rfind("/api/ranking/?", 0) == 0) out.push_back(s);
+    return out;
+  }
+  // Lets the start-up settle: filters answered, the first ranking shown.
+  void Settle() {
+    ASSERT_TRUE(RunUntil([this] { return !shown.empty() && panel->canAskNewPage && !panel->isRequestingGauges; }));
+    RunFor(0.3);
+  }
+
+  struct Shown {
+    std::vector<Result> results;
+    std::optional<Result> me;
+    bool addMode;
+  };
+  std::unique_ptr<datatest::TestServer> server;
+  ui_PanelPerformance* panel = nullptr;
+  DataRefresh* refresh = nullptr;
+  std::vector<Shown> shown;
+  std::atomic<int> filtersDelayMs{0};
+};
+
+TEST_F(PanelFlowTest, ABurstOfChangesSendsOneRequest) {
+  Settle();
+  const size_t before = Rankings().size();
+  panel->UpdateAggregateBy(e_ScopeEntity::team);
+  loop->Advance(0.05);
+  panel->SwitchRank();
+  loop->Advance(0.05);
+  panel->UpdateAggregateBy(e_ScopeEntity::player);
+  loop->Advance(0.15);  // 0.15 s after the last change: still waiting
+  EXPECT_EQ(Rankings().size(), before);
+  ASSERT_TRUE(RunUntil([&] { return Rankings().size() > before; }));
+  RunFor(0.5);
+  EXPECT_EQ(Rankings().size(), before + 1);
+  EXPECT_EQ(Rankings().back().authorization, "Token secret-key");
+}
+
+TEST_F(PanelFlowTest, NoRankingLeavesWhileTheFiltersRequestRuns) {
+  filtersDelayMs = 400;
+  // Many frames of loop time pass while the filters answer is held back.
+  ASSERT_TRUE(RunUntil([this] { return panel->isRequestingGauges; }));
+  int framesWhileRequesting = 0;
+  RunUntil([&] {
+    if (panel->isRequestingGauges) {
+      ++framesWhileRequesting;
+      EXPECT_EQ(panel->rankingRequestsSent, 0);
+    }
+    return !panel->isRequestingGauges && panel->rankingRequestsSent > 0;
+  });
+  EXPECT_GT(framesWhileRequesting, 12);  // more than 0.2 s of loop time
+  EXPECT_EQ(panel->rankingRequestsSent, 1);
+}
+
+TEST_F(PanelFlowTest, NextPageKeepsTheServersQueryAndAppendsTheRest) {
+  Settle();
+  panel->SetDisplayMode(e_DisplayMode::Gauge);
+  ASSERT_TRUE(RunUntil([&] { return shown.size() >= 2 && panel->canAskNewPage && panel->lastPage; }));
+  RunFor(0.3);
+  ASSERT_TRUE(panel->lastPage && !panel->lastPage->Next.empty());
+  const size_t before = shown.size();
+  panel->RequestNextPage();
+  panel->RequestNextPage();  // already running: nothing more
+  ASSERT_TRUE(RunUntil([&] { return shown.size() > before; }));
+  EXPECT_TRUE(shown.back().addMode);
+  const std::string target = Rankings().back().target;
+  EXPECT_EQ(std::count(target.begin(), target.end(), '?'), 1) << target;
+  EXPECT_EQ(target.rfind("/api/ranking/?gauges=7&page=2&period_aggr=month&date_prev=", 0), 0u) << target;
+  const auto keys = RankingQuery::QueryKeys(target);
+  for (const char* k : {"gauges", "period_aggr", "date_start", "aggr_by", "rank_by", "limit"})
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(k)), 1) << k;
+  // The last page names no next one: no further request.
+  const size_t sent = Rankings().size();
+  panel->RequestNextPage();
+  RunFor(0.1);
+  EXPECT_EQ(Rankings().size(), sent);
+}
+
+TEST_F(PanelFlowTest, FractionalPreviousValuesAreRoundedNotAReasonToDropTheAnswer) {
+  Settle();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.back().results.size(), 1u);
+  EXPECT_EQ(shown.back().results[0].PrevValue, 13);
+  EXPECT_EQ(shown.back().results[0].PrevTotal, 4);
+  ASSERT_TRUE(shown.back().me);
+}
+
+TEST_F(PanelFlowTest, ReloadFollowsTheRefreshOnlyWhileActive) {
+  Settle();
+  refresh->onDataRefresh.Raise();
+  EXPECT_TRUE(panel->requestGauges);
+  Settle();
+  panel->Owner()->SetActive(false);
+  const int whileInactive = panel->reloadsDone;
+  refresh->onDataRefresh.Raise();
+  EXPECT_FALSE(panel->requestGauges);
+  EXPECT_EQ(panel->reloadsDone, whileInactive);
+  panel->Owner()->SetActive(true);
+  panel->Owner()->SetActive(false);
+  panel->Owner()->SetActive(true);
+  // One subscription after several activations: one reload per refresh.
+  const int reloads = panel->reloadsDone;
+  refresh->onDataRefresh.Raise();
+  EXPECT_EQ(panel->reloadsDone, reloads + 1);
+}
+
+}  // namespace
