@@ -14,10 +14,8 @@
 namespace datatest {
 
 TestServer::TestServer(const std::function<void(httplib::Server&)>& routes) {
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-    Record(req);
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  // Runs after the route handler (the body has been read) and before the answer is written.
+  server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) { Record(req); });
   routes(server_);
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
