@@ -27,7 +27,7 @@ using engine::ui::TextAnchor;
 namespace {
 std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 
-constexpr float kHeaderHeight = 250;
+constexpr float kHeaderHeight = 280;
 constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
 
@@ -72,7 +72,7 @@ class HeaderIdentity : public engine::Component {
 
 engine::ui::Text* TokenChip(engine::SceneObject* parent, const char* name, const char* textName, Color color,
                             float x) {
-  auto* chip = Place(name, parent, {1, 0.5f}, {x, -28}, {190, 84})->Owner();
+  auto* chip = Place(name, parent, {0, 0}, {x, 44}, {200, 88})->Owner();
   AddPill(chip, Color(1, 1, 1, 0.14f));
   auto* icon = Place("Icon", chip, {0, 0.5f}, {10, 0}, {64, 64})->Owner();
   AddImage(icon, color)->sprite = Sprites().token;
@@ -89,18 +89,18 @@ void BuildHeader(engine::SceneObject* screen, SceneParts& parts, DataRefresh* re
   auto* panel = header->AddComponent<ui_HeaderPanel>();
   panel->dataRefresh = refresh;
 
-  auto* brand = Place("HeaderTitle", header, {0, 0.5f}, {56, 36}, {560, 70})->Owner();
-  AddText(brand, L("LOGIN/TITLE"), TypeSize::Heading, Palette::TextOnPrimary, true);
-  auto* welcome = Place("TextWelcome", header, {0, 0.5f}, {56, -30}, {520, 56})->Owner();
+  // Top line: the greeting (the app's name until the record is there) and the gear;
+  // lower line: the three token counters.
+  auto* welcome = Place("TextWelcome", header, {0, 1}, {56, -40}, {820, 80})->Owner();
   auto* identity = header->AddComponent<HeaderIdentity>();
-  identity->label = AddText(welcome, "", TypeSize::Small, Color(0.85f, 0.91f, 0.97f));
+  identity->label = AddText(welcome, L("LOGIN/TITLE"), TypeSize::Heading, Palette::TextOnPrimary, true);
   identity->dataRefresh = refresh;
 
-  panel->redTokenText = TokenChip(header, "RedToken", "redTokenText", Palette::TokenRed, -560);
-  panel->purpleTokenText = TokenChip(header, "PurpleToken", "purpleTokenText", Palette::TokenPurple, -356);
-  panel->goldTokenText = TokenChip(header, "GoldToken", "goldTokenText", Palette::TokenGold, -152);
+  panel->redTokenText = TokenChip(header, "RedToken", "redTokenText", Palette::TokenRed, 56);
+  panel->purpleTokenText = TokenChip(header, "PurpleToken", "purpleTokenText", Palette::TokenPurple, 276);
+  panel->goldTokenText = TokenChip(header, "GoldToken", "goldTokenText", Palette::TokenGold, 496);
   // Chips sit on the lower line; the settings button on the right of the top line.
-  auto* settings = Place("SettingsButton", header, {1, 0.5f}, {-36, 62}, {96, 96})->Owner();
+  auto* settings = Place("SettingsButton", header, {1, 1}, {-36, -32}, {104, 104})->Owner();
   AddImage(settings, Color::Clear());
   auto* gear = Stretch("Gear", settings, 10, 10, 10, 10)->Owner();
   auto* gearImage = AddImage(gear, Palette::TextOnPrimary);
@@ -160,8 +160,8 @@ ui_FooterToggle* FooterButton(engine::SceneObject* row, int index, engine::ui::T
   toggle->graphic = on;
   auto* label = Row("Label", o, 120, 48)->Owner();
   AddText(label, L(kPages[index].title), TypeSize::Small - 4, Palette::TextMuted, true, TextAnchor::MiddleCenter);
-  auto* bar = Place("BotBar", o, {0.5f, 0}, {0, 14}, {96, 10})->Owner();
-  AddPill(bar, kPages[index].color);
+  auto* bar = Place("BotBar", o, {0.5f, 0}, {0, 16}, {96, 8})->Owner();
+  AddImage(bar, kPages[index].color);
   auto* barT = bar->GetComponent<engine::ui::Transform>();
   barT->SetLocalScale({0, 1});
 

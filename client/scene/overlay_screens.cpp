@@ -33,14 +33,14 @@ void BuildPopup(SceneParts& parts) {
   AddImage(popup, Palette::Scrim);  // catches every tap behind the box
   handler->popup = popup;
 
-  auto* card = Place("PopupCard", popup, {0.5f, 0.5f}, {0, 0}, {920, 760})->Owner();
+  auto* card = Place("PopupCard", popup, {0.5f, 0.5f}, {0, 0}, {920, 680})->Owner();
   AddPanel(card, Palette::Surface);
   auto* title = Row("TextTitle", card, 80, 90, 72)->Owner();
   handler->TextTitle = AddText(title, "", TypeSize::Title, Palette::Text, true, TextAnchor::MiddleCenter);
   auto* infos = engine::ui::CreateUiObject("TexteInfos", card);
   infos->SetAnchors({0, 0}, {1, 1});
-  infos->SetOffsetMin({72, 240});
-  infos->SetOffsetMax({-72, -200});
+  infos->SetOffsetMin({72, 230});
+  infos->SetOffsetMax({-72, -190});
   handler->TexteInfos = AddText(infos->Owner(), "", TypeSize::Body, Palette::TextMuted, false, TextAnchor::MiddleCenter);
   handler->TexteInfos->lineSpacing = 1.15f;
 

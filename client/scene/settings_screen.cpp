@@ -15,6 +15,7 @@ engine::ui::Toggle* SettingRow(engine::SceneObject* card, const char* name, cons
   auto* row = Row(std::string(name) + "Row", card, top, 130, 64)->Owner();
   auto* label = engine::ui::CreateUiObject("Label", row);
   label->SetAnchors({0, 0}, {1, 1});
+  label->SetOffsetMin({0, 0});
   label->SetOffsetMax({-200, 0});
   AddText(label->Owner(), L(term), TypeSize::Body, Palette::Text);
   auto* sw = Place(name, row, {1, 0.5f}, {0, 0}, {150, 80})->Owner();

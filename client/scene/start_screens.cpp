@@ -28,8 +28,8 @@ std::pair<engine::SceneObject*, engine::SceneObject*> Window(SceneParts& parts, 
 // The brand mark: a disc with the app's initial, over the title.
 engine::SceneObject* Brand(engine::SceneObject* parent, float top) {
   auto* mark = Place("Logo", parent, {0.5f, 1}, {0, -top}, {220, 220})->Owner();
-  AddImage(mark, Palette::Primary)->sprite = Sprites().disc;
-  Label("LogoLetter", mark, "P", 130, Palette::TextOnPrimary, true, TextAnchor::MiddleCenter);
+  AddImage(mark, Palette::Surface)->sprite = Sprites().disc;
+  Label("LogoLetter", mark, "P", 130, Palette::Primary, true, TextAnchor::MiddleCenter);
   auto* ring = Place("LogoAccent", mark, {1, 0}, {-10, 10}, {64, 64})->Owner();
   AddImage(ring, Palette::Accent)->sprite = Sprites().disc;
   return mark;
