@@ -107,13 +107,12 @@ Organisation Organisation::Load(Database& db) {
   // Managers without a team sit where their mein_* columns say, like PlacementOf.
   auto p = db.Prepare(
       "SELECT p.id, COALESCE(p.team_id, p.mein_team, 0), COALESCE(t.unit_id, p.mein_unit, 0), "
-      "COALESCE(u.center_id, p.mein_center, 0), COALESCE(p.job_id, 0), p.tag, p.first_name, p.last_name, "
+      "COALESCE(u.center_id, p.mein_center, 0), COALESCE(p.job_id, 0), p.tag, p.first_name || ' ' || p.last_name, "
       "p.avatar_thumbnail FROM players p LEFT JOIN teams t ON t.id = COALESCE(p.team_id, p.mein_team) "
       "LEFT JOIN units u ON u.id = COALESCE(t.unit_id, p.mein_unit) WHERE p.enabled = 1");
   org.players.reserve(512);
   while (p.Step()) {
-    PlayerPlace place{p.Int(0), p.Int(1), p.Int(2), p.Int(3), p.Int(4), p.Text(5), p.Text(6) + " " + p.Text(7),
-                      p.Text(8)};
+    PlayerPlace place{p.Int(0), p.Int(1), p.Int(2), p.Int(3), p.Int(4), p.Text(5), p.Text(6), p.Text(7)};
     org.players.emplace(place.id, std::move(place));
   }
   auto load = [&](const char* sql, std::unordered_map<int64_t, Entity>& into) {
