@@ -16,6 +16,8 @@ namespace datatest {
 TestServer::TestServer(const std::function<void(httplib::Server&)>& routes) {
   // Runs after the route handler (the body has been read) and before the answer is written.
   server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) { Record(req); });
+  // Parallel loads keep several connections open at once.
+  server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
   routes(server_);
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });

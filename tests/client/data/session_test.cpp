@@ -1,0 +1,233 @@
+// Login, automatic login and the parallel load, against the reference server library in
+// process (and a recording test server where the test must see that nothing was sent).
+#include "tests/client/data/data_test_support.h"
+
+#include "engine/core/log.h"
+
+#ifdef PALMARES_HAVE_SERVER_LIB
+#include "server/src/server.h"
+#endif
+
+using namespace datatest;
+using engine::LogLevel;
+
+namespace {
+
+struct SessionEvents {
+  int loaded = 0;
+  std::vector<int> errors;
+  int authCalls = 0;
+  std::optional<int> authStatus;
+  bool Ended() const { return loaded > 0 || !errors.empty() || authCalls > 0; }
+};
+
+struct SessionTest : SessionFixture {
+  SessionEvents events;
+  std::unique_ptr<TestServer> recorder;  // outlives the loop, so its connections close first
+  void Listen() {
+    Handler().OnAllDataLoaded.Connect([this] { ++events.loaded; });
+    Handler().OnLoadDataError.Connect([this](int e) { events.errors.push_back(e); });
+  }
+  void Login(const std::string& user, const std::string& password) {
+    Listen();
+    Handler().Login_AutoLoad(user, password, [this](HttpResponse* r) {
+      ++events.authCalls;
+      if (r) events.authStatus = r->statusCode;
+    });
+    ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20));
+    RunFor(0.05);
+  }
+  bool TokenStored() { return Handler().saveModule->HasKey(config.SaveKey->Token); }
+};
+
+}  // namespace
+
+TEST_F(SessionTest, AutomaticLoginWithoutStoredTokenRaisesEmptyTokenAndSendsNothing) {
+  recorder = std::make_unique<TestServer>([](httplib::Server&) {});
+  auto& server = *recorder;
+  UseServer(server.Base());
+  Listen();
+  Handler().AutoLogin_AutoLoad();
+  EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::EmptyToken)});
+  RunFor(0.05);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(SessionTest, TheSessionHeaderCarriesTheToken) {
+  UseServer("http://127.0.0.1:1/");
+  EXPECT_EQ(Handler().GetHeader(), (StringDictionary{{"Authorization", "Token "}}));
+  Handler().GameData().Token.token = "abc";
+  EXPECT_EQ(Handler().GetHeader(), (StringDictionary{{"Authorization", "Token abc"}}));
+}
+
+TEST_F(SessionTest, AStoredTokenIsSentOnEveryReferenceRequest) {
+  recorder = std::make_unique<TestServer>([](httplib::Server& s) {
+    s.Get("/api/me/", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"({"id": 5, "pseudo": "Zoé", "role": 1, "team": 2})", "application/json");
+    });
+    s.Get(R"(/api/(centers|gauges|jobs|teams|units)/)", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"([{"id": 2, "name": "x"}])", "application/json");
+    });
+  });
+  auto& server = *recorder;
+  UseServer(server.Base());
+  Handler().saveModule->Save(config.SaveKey->Token, std::string("stored-token"));
+  Listen();
+  Handler().AutoLogin_AutoLoad();
+  ASSERT_TRUE(RunUntil([&] { return events.Ended(); }));
+  EXPECT_EQ(events.loaded, 1);
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 6u);
+  for (const auto& s : seen) EXPECT_EQ(s.authorization, "Token stored-token") << s.target;
+  EXPECT_EQ(Handler().LoadPseudoMe(), "Zoé");
+  EXPECT_EQ(Handler().GameData().TeamList->size(), 1u);
+}
+
+TEST_F(SessionTest, AReferenceRequestWithoutAnswerEndsInUnableToLoad) {
+  UseServer("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  Handler().saveModule->Save(config.SaveKey->Token, std::string("t"));
+  Listen();
+  Handler().AutoLogin_AutoLoad();
+  ASSERT_TRUE(RunUntil([&] { return events.Ended(); }));
+  EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::UnableToLoadJSON)});
+  EXPECT_FALSE(Handler().LastLoadFailures());
+  EXPECT_FALSE(Handler().GameData().Me);
+}
+
+#ifdef PALMARES_HAVE_SERVER_LIB
+
+namespace {
+
+struct RealServerSession : SessionTest {
+  std::unique_ptr<palmares::server::Server> server;
+  void SetUp() override {
+    SessionTest::SetUp();
+    palmares::server::Options options;
+    options.port = 0;
+    options.passwordIterations = 1000;
+    server = std::make_unique<palmares::server::Server>(options);
+    std::string error;
+    ASSERT_TRUE(server->Open(error)) << error;
+    auto seed = palmares::server::FixtureSeedOptions();
+    palmares::server::SeedOrganisation(server->Db(), seed);
+    ASSERT_TRUE(server->Start(error)) << error;
+    UseServer(server->BaseUrl());
+  }
+  void TearDown() override {
+    SessionTest::TearDown();
+    server.reset();
+  }
+};
+
+}  // namespace
+
+TEST_F(RealServerSession, LoginStoresTheTokenAndLoadsEverything) {
+  engine::LogCapture log;
+  Login("AGENT01", "palmares");
+  EXPECT_EQ(events.loaded, 1);
+  EXPECT_TRUE(events.errors.empty());
+  EXPECT_EQ(events.authCalls, 0);
+  EXPECT_TRUE(TokenStored());
+  auto& data = Handler().GameData();
+  ASSERT_TRUE(data.Me && data.CenterList && data.GaugeList && data.JobList && data.TeamList && data.UnitList);
+  EXPECT_EQ(data.Me->Role, static_cast<int>(e_Role::Cons));
+  EXPECT_FALSE(data.CenterList->empty());
+  EXPECT_FALSE(data.GaugeList->empty());
+  EXPECT_EQ(Handler().LoadTeamMe()->Id, data.Me->Team);
+  EXPECT_NE(Handler().LoadUnitMe()->Id, -1);
+  EXPECT_NE(Handler().LoadCenterMe(), nullptr);
+  const std::string token = *data.Token.token;
+  EXPECT_FALSE(log.AnyContaining(token));
+}
+
+TEST_F(RealServerSession, AWrongPasswordReturnsThe400AndStoresNothing) {
+  engine::LogCapture log;
+  Login("AGENT01", "not-the-password");
+  EXPECT_EQ(events.authCalls, 1);
+  EXPECT_EQ(events.authStatus, 400);
+  EXPECT_EQ(events.loaded, 0);
+  EXPECT_TRUE(events.errors.empty());
+  EXPECT_FALSE(TokenStored());
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "[DEBUG] Error : "), 1);
+  EXPECT_FALSE(log.AnyContaining("not-the-password"));
+}
+
+TEST_F(RealServerSession, A500OnJobsKeepsTheTokenAndRaisesUnableToLoad) {
+  server->SetFault("jobs", 500);
+  engine::LogCapture log;
+  Login("AGENT01", "palmares");
+  EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::UnableToLoadJSON)});
+  EXPECT_TRUE(TokenStored());
+  EXPECT_FALSE(Handler().GameData().JobList);
+  EXPECT_TRUE(Handler().GameData().GaugeList);
+  ASSERT_TRUE(Handler().LastLoadFailures());
+  ASSERT_EQ(Handler().LastLoadFailures()->size(), 1u);
+  EXPECT_EQ(Handler().LastLoadFailures()->front().statusCode, 500);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "[ERROR LOADING DATA] : 500 : "), 1);
+}
+
+TEST_F(RealServerSession, A404OnUnitsIsNotAFailure) {
+  server->SetFault("units", 404);
+  Login("AGENT01", "palmares");
+  EXPECT_EQ(events.loaded, 1);
+  EXPECT_FALSE(Handler().GameData().UnitList);
+  EXPECT_TRUE(Handler().GameData().TeamList);
+  // The player's unit then comes from its fallback id, or is a placeholder.
+  EXPECT_EQ(Handler().LoadUnitMe()->Id, -1);
+}
+
+TEST_F(RealServerSession, AutomaticLoginWithTheStoredTokenLoadsAgain) {
+  Login("AGENT01", "palmares");
+  ASSERT_TRUE(TokenStored());
+  const std::string token = *Handler().GameData().Token.token;
+  Handler().GameData().Token.token.reset();
+  events = {};
+  Handler().AutoLogin_AutoLoad();
+  ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20));
+  EXPECT_EQ(events.loaded, 1);
+  EXPECT_EQ(Handler().GameData().Token.token, token);
+
+  Handler().DestroyToken();
+  EXPECT_FALSE(TokenStored());
+  EXPECT_EQ(Handler().GameData().Token.token, token);  // the running session keeps it
+}
+
+TEST_F(RealServerSession, PlayerRequestsReadTheLoggedInPlayerAndATeam) {
+  Login("AGENT01", "palmares");
+  const auto me = Handler().LoadMe();
+  std::shared_ptr<PlayerDetails> fetched;
+  std::optional<int> status;
+  Handler().RequestPlayerDetails([&](std::shared_ptr<PlayerDetails> p, HttpResponse* r) {
+    fetched = p;
+    status = r ? r->statusCode : 0;
+  });
+  ASSERT_TRUE(RunUntil([&] { return status.has_value(); }));
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(fetched->Id, me->Id);
+  EXPECT_EQ(Handler().LoadMe(), fetched);  // swapped whole
+
+  std::shared_ptr<std::vector<PlayerShort>> players;
+  bool done = false;
+  Handler().LoadTeamPlayersList(me->Team, true, [&](std::shared_ptr<std::vector<PlayerShort>> list) {
+    players = list;
+    done = true;
+  });
+  EXPECT_EQ(PopupPort::Current().InstanceWaitingAmount(), 1);
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(PopupPort::Current().InstanceWaitingAmount(), 0);
+  ASSERT_TRUE(players);
+  ASSERT_FALSE(players->empty());
+  for (const auto& p : *players) EXPECT_EQ(p.Role, 1);
+
+  std::shared_ptr<PlayerDetails> other;
+  done = false;
+  Handler().LoadPlayerDetailsById(me->Id, [&](std::shared_ptr<PlayerDetails> p) {
+    other = p;
+    done = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->Pseudo, me->Pseudo);
+}
+
+#endif
