@@ -1,5 +1,7 @@
 #include "client/ui/ui_tab_button_element.h"
 
+#include "engine/scene/scene_object.h"
+
 namespace Root::Modules::UI {
 
 void ui_TabButtonElement::OnCreate() {
