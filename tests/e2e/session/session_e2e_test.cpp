@@ -1,0 +1,122 @@
+// `palmares session` as a user runs it: a subprocess against a seeded reference server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "server/src/server.h"
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Runs the client binary with the arguments (no shell), collecting standard output.
+Run RunClient(const std::vector<std::string>& args) {
+  int pipeFd[2];
+  if (::pipe(pipeFd) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFd[1], 1);
+    ::close(pipeFd[0]);
+    ::close(pipeFd[1]);
+    std::vector<char*> argv;
+    std::string bin = PALMARES_CLIENT_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFd[1]);
+  Run run;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) run.out.append(buf, static_cast<size_t>(n));
+  ::close(pipeFd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class SessionCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    palmares::server::Options options;
+    options.port = 0;
+    options.passwordIterations = 1000;
+    server_ = new palmares::server::Server(options);
+    std::string error;
+    ASSERT_TRUE(server_->Open(error)) << error;
+    palmares::server::SeedOrganisation(server_->Db(), palmares::server::FixtureSeedOptions());
+    ASSERT_TRUE(server_->Start(error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("palmares-e2e-session-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dataDir); }
+  Run Session(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"session", "--server", server_->BaseUrl(), "--data-dir", dataDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunClient(args);
+  }
+  static palmares::server::Server* server_;
+  std::filesystem::path dataDir;
+};
+
+palmares::server::Server* SessionCommand::server_ = nullptr;
+
+}  // namespace
+
+TEST_F(SessionCommand, ADemoAccountLogsInAndTheCountsArePrinted) {
+  Run run = Session({"--user", "AGENT01", "--password", "palmares"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("event: OnAllDataLoaded"), std::string::npos) << run.out;
+  for (const char* line : {"centres: 2\n", "units: 3\n", "teams: 6\n", "role: 1\n", "player: "})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  EXPECT_NE(run.out.find("gauges: "), std::string::npos);
+  EXPECT_NE(run.out.find("jobs: "), std::string::npos);
+
+  // The stored token opens the next session without a user.
+  Run again = Session({});
+  EXPECT_EQ(again.exitCode, 0) << again.out;
+  EXPECT_NE(again.out.find("automatic login"), std::string::npos);
+  EXPECT_NE(again.out.find("event: OnAllDataLoaded"), std::string::npos);
+}
+
+TEST_F(SessionCommand, AWrongPasswordPrintsThe400AndFails) {
+  Run run = Session({"--user", "AGENT01", "--password", "wrong"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.out.find("authentication failed: 400"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("wrong"), std::string::npos);  // the password is never echoed
+}
+
+TEST_F(SessionCommand, WithoutTokenOrUserItSaysSoAndFails) {
+  Run run = Session({});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("event: OnLoadDataError(0)"), std::string::npos) << run.out;
+}
+
+TEST_F(SessionCommand, AFailingEndpointIsReportedWithItsStatus) {
+  server_->SetFault("jobs", 500);
+  Run run = Session({"--user", "AGENT01", "--password", "palmares"});
+  server_->SetFault("jobs", 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failed: 500"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("jobs: none"), std::string::npos) << run.out;
+}
