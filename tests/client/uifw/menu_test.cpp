@@ -209,11 +209,18 @@ TEST_F(TabMenuTest, DynamicTabsAreCreatedFromTemplatesOpenedByClickAndRemoved) {
   menu->tabParent = Box("TabBar", root, 0, 1800, 1080, 100);
   menu->windowParent = Box("Windows", root, 0, 0, 1080, 1700);
   menu->tabButtonTemplate = {"TabButton", [this](engine::SceneObject* parent) {
-                               auto* tab = Tab("TabButton", parent->GetComponent<Transform>());
-                               Box("Label", tab->GetComponent<Transform>(), 0, 0, 200, 100)
-                                   ->Owner()
-                                   ->AddComponent<engine::ui::Text>();
-                               return tab->Owner();
+                               Transform* t = engine::ui::CreateUiObject("TabButton", parent);
+                               t->SetAnchors({0, 0}, {0, 0});
+                               t->SetPivot({0, 0});
+                               t->SetAnchoredPosition({0, 0});
+                               t->SetSizeDelta({200, 100});
+                               t->Owner()->AddComponent<engine::ui::Image>();
+                               auto* animator = t->Owner()->AddComponent<engine::ui::Animator>();
+                               animator->AddState("Normal");
+                               animator->AddState("Highlighted");
+                               t->Owner()->AddComponent<ui_TabButtonElement>();
+                               Box("Label", t, 0, 0, 200, 100)->Owner()->AddComponent<engine::ui::Text>();
+                               return t->Owner();
                              }};
   menu->tabWindowTemplate = {"TabWindow", [](engine::SceneObject* parent) {
                                auto* o = engine::ui::CreateUiObject("TabWindow", parent)->Owner();
