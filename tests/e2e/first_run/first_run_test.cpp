@@ -1,0 +1,326 @@
+// The real client against the real reference server (in process, on an ephemeral
+// port), driven as a person would: taps, typing, keys and swipes through the event system.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "client/core/save_module.h"
+#include "client/data/data_handler.h"
+#include "client/shell/data_refresh.h"
+#include "client/shell/settings_manager.h"
+#include "client/ui/loading_spin_handler.h"
+#include "engine/core/log.h"
+#include "engine/device/device_services.h"
+#include "engine/json/json.h"
+#include "engine/net/http_client.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/page_snap.h"
+#include "engine/ui/toggle.h"
+#include "server/src/server.h"
+#include "tests/client/shell/app_harness.h"
+
+namespace {
+
+constexpr double kNetLimit = 15;  // seconds of wall clock for a login and its six loads
+
+struct Balances {
+  int32_t red_tokens = 0, purple_tokens = 0, gold_tokens = 0;
+  template <class V> void Visit(V& v) {
+    v("red_tokens", "red_tokens", red_tokens);
+    v("purple_tokens", "purple_tokens", purple_tokens);
+    v("gold_tokens", "gold_tokens", gold_tokens);
+  }
+};
+struct TokenAnswer {
+  std::string token;
+  template <class V> void Visit(V& v) { v("token", "token", token); }
+};
+
+class FirstRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    palmares::server::Options options;
+    options.port = 0;
+    options.passwordIterations = 1000;
+    server_ = new palmares::server::Server(options);
+    std::string error;
+    ASSERT_TRUE(server_->Open(error)) << error;
+    auto seed = palmares::server::FixtureSeedOptions();
+    seed.passwordIterations = 1000;
+    palmares::server::SeedOrganisation(server_->Db(), seed);
+    ASSERT_TRUE(server_->Start(error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    app_.emplace(server_->BaseUrl());
+    app().Start();
+    d().SetRealTime(true);
+  }
+  void TearDown() override {
+    app_.reset();
+    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) server_->SetFault(f, 0);
+  }
+
+  AppHarness& app() { return *app_; }
+  engine::testing::Driver& d() { return app().Driver(); }
+  // Visible, then one more frame: components of a screen that just opened start
+  // (OnStart) in the frame after their activation.
+  bool Until(const char* path, double limit = kNetLimit) {
+    bool ok = d().WaitUntil([&] { return d().IsVisible(path); }, limit);
+    d().Frames(1);
+    return ok;
+  }
+  std::string Text(const char* path) { return d().TextOf(path).value_or("<none>"); }
+  bool HasStoredToken() {
+    return Root::Modules::Save::SaveModule::Instance()->HasKey(DataHandler::Instance()->SaveKey->Token);
+  }
+  void LogIn(const char* user = "agent01", const char* password = "palmares") {
+    ASSERT_TRUE(Until("LoginScreen")) << d().LastError();
+    ASSERT_TRUE(d().Type("InputUsername", user));
+    ASSERT_TRUE(d().Type("InputPassword", password));
+    ASSERT_TRUE(d().Tap("LoginButton"));
+  }
+  void LogInToMain() {
+    LogIn();
+    ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    if (d().IsVisible("AvatarPanel")) {
+      ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+    }
+  }
+  // The player's balances read independently over the wire.
+  Balances ServerBalances() {
+    engine::net::HttpClient client;
+    auto auth = engine::net::HttpRequest::Create(server_->BaseUrl() + "api/authenticate/", engine::net::HttpMethod::Post);
+    auth->AddField("username", "AGENT01");
+    auth->AddField("password", "palmares");
+    client.SendAndWait(auth);
+    auto token = auth->Response() ? engine::json::Read<TokenAnswer>(auth->Response()->body) : std::nullopt;
+    EXPECT_TRUE(token.has_value());
+    auto me = engine::net::HttpRequest::Create(server_->BaseUrl() + "api/me/");
+    me->AddHeader("Authorization", "Token " + (token ? token->token : std::string()));
+    client.SendAndWait(me);
+    auto b = me->Response() ? engine::json::Read<Balances>(me->Response()->body) : std::nullopt;
+    EXPECT_TRUE(b.has_value());
+    return b.value_or(Balances{});
+  }
+
+  static palmares::server::Server* server_;
+  std::optional<AppHarness> app_;
+};
+palmares::server::Server* FirstRunTest::server_ = nullptr;
+
+TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServersCounts) {
+  ASSERT_TRUE(Until("LoginScreen"));
+  EXPECT_FALSE(d().IsVisible("MainScreen"));
+  ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+  EXPECT_EQ(Text("InputUsername"), "AGENT01");
+  ASSERT_TRUE(d().Type("InputPassword", "palmares"));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  // The server only knows the name in capitals: reaching the main window shows it was sent so.
+  ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+  EXPECT_TRUE(HasStoredToken());
+  EXPECT_EQ(app().EventCount("login"), 1);
+  // The first launch shows the avatar screen once, over the main window.
+  EXPECT_TRUE(d().IsVisible("AvatarPanel"));
+  ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+  Balances b = ServerBalances();
+  EXPECT_EQ(Text("redTokenText"), std::to_string(b.red_tokens));
+  EXPECT_EQ(Text("purpleTokenText"), std::to_string(b.purple_tokens));
+  EXPECT_EQ(Text("goldTokenText"), std::to_string(b.gold_tokens));
+  EXPECT_TRUE(d().IsVisible("Header"));
+  EXPECT_TRUE(d().IsVisible("Footer"));
+  EXPECT_FALSE(d().IsVisible("Spinner"));
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+TEST_F(FirstRunTest, WrongPasswordShowsTheBadLoginPopupAndKeepsThePassword) {
+  LogIn("agent01", "pas-le-bon");
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"), "Identifiant ou mot de passe incorrect.");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "pas-le-bon");
+  EXPECT_EQ(app().EventCount("bad_login_error"), 1);
+  EXPECT_FALSE(HasStoredToken());
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+TEST_F(FirstRunTest, ServerFailureShowsTheGeneralErrorAndClearsThePasswordOnOk) {
+  server_->SetFault("api/authenticate/", 503);
+  LogIn();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TexteInfos"), "Connexion au serveur impossible. Vérifiez votre connexion internet, puis réessayez.");
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "palmares");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "");
+  EXPECT_EQ(app().EventCount("login_error"), 1);
+}
+
+TEST_F(FirstRunTest, ServerDownShowsTheGeneralErrorAndClearsThePasswordOnOk) {
+  // Nothing listens on the address: no answer at all.
+  app_.reset();
+  app_.emplace("http://127.0.0.1:1/");
+  app().Start();
+  d().SetRealTime(true);
+  LogIn();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"), "Connexion au serveur impossible. Vérifiez votre connexion internet, puis réessayez.");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "");
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+TEST_F(FirstRunTest, RestartWithTheStoredTokenGoesStraightToTheMainWindow) {
+  LogInToMain();
+  app().Restart();
+  d().SetRealTime(true);
+  bool sawLogin = false;
+  ASSERT_TRUE(d().WaitUntil([&] {
+    sawLogin = sawLogin || d().IsVisible("LoginScreen");
+    return d().IsVisible("MainScreen");
+  }, kNetLimit)) << d().LastError();
+  EXPECT_FALSE(sawLogin);
+  EXPECT_FALSE(d().IsVisible("AvatarPanel"));  // once per installation
+  EXPECT_EQ(app().EventCount("login"), 2);
+}
+
+TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
+  LogInToMain();
+  server_->SetFault("api/gauges/", 500);
+  app().Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
+  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
+  EXPECT_FALSE(HasStoredToken());
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_TRUE(Until("LoginScreen", 2));
+  EXPECT_EQ(app().EventCount("load_data_error"), 1);
+}
+
+TEST_F(FirstRunTest, BackKeyAsksBeforeQuittingFromTheMainWindow) {
+  LogInToMain();
+  d().PressKey(engine::Key::Escape);
+  d().Frames(1);
+  ASSERT_TRUE(d().IsVisible("Popup"));
+  EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_FALSE(engine::device::QuitRequested());
+  EXPECT_TRUE(d().IsVisible("MainScreen"));
+  d().PressKey(engine::Key::Escape);
+  d().Frames(1);
+  ASSERT_TRUE(d().Tap("ButtonValidate"));
+  EXPECT_TRUE(engine::device::QuitRequested());
+}
+
+TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
+  LogInToMain();
+  auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  auto on = [&](int i) {
+    return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+  };
+  d().Advance(0.5);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_TRUE(on(1));
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 2);
+  EXPECT_TRUE(on(2));
+  EXPECT_FALSE(on(1));
+  ASSERT_TRUE(d().Tap("FooterToggle4"));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 4);
+  EXPECT_TRUE(on(4));
+  EXPECT_EQ(Text("PageSocial/EmptyState/EmptyText"),
+            "Ici apparaîtront vos messages, vos duels et les challenges de vos équipes.");
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 3);
+  EXPECT_TRUE(on(3));
+  EXPECT_FALSE(on(4));
+}
+
+TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
+  LogInToMain();
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  auto toggle = [&](const char* name) { return d().Find(name)->GetComponent<engine::ui::Toggle>(); };
+  EXPECT_TRUE(toggle("MusicToggle")->IsOn());
+  ASSERT_TRUE(d().Tap("MusicToggle"));
+  ASSERT_TRUE(d().Tap("NotificationToggle"));
+  EXPECT_FALSE(toggle("MusicToggle")->IsOn());
+  ASSERT_TRUE(d().Tap("SettingsValidateButton"));
+  EXPECT_FALSE(d().IsVisible("SettingsScreen"));
+  EXPECT_EQ(app().EventCount("setting_notifications"), 1);
+
+  app().Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+  EXPECT_FALSE(SettingsManager::Instance()->IsMusicOn());
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  EXPECT_FALSE(toggle("MusicToggle")->IsOn());
+  EXPECT_FALSE(toggle("NotificationToggle")->IsOn());
+  EXPECT_TRUE(toggle("SoundToggle")->IsOn());
+  // Closing without validating discards a change.
+  ASSERT_TRUE(d().Tap("SoundToggle"));
+  ASSERT_TRUE(d().Tap("SettingsCloseButton"));
+  EXPECT_TRUE(SettingsManager::Instance()->IsSoundsOn());
+}
+
+TEST_F(FirstRunTest, RevokedTokenOnResumeRemovesTheStoredToken) {
+  LogInToMain();
+  ASSERT_TRUE(HasStoredToken());
+  server_->Db().ExecScript("DELETE FROM tokens;");
+  engine::LogCapture log;
+  int refreshed = 0;
+  engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
+  app().Loop().SetAppPaused(true);
+  d().Frames(1);
+  app().Loop().SetAppPaused(false);
+  ASSERT_TRUE(d().WaitUntil([&] { return log.AnyContaining("Error refreshing datas !"); }, kNetLimit));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : True"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : False"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Error refreshing datas !"));
+  EXPECT_FALSE(HasStoredToken());
+  EXPECT_EQ(refreshed, 0);
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+TEST_F(FirstRunTest, ResumeWithAValidTokenRefreshesTheHeader) {
+  LogInToMain();
+  int refreshed = 0;
+  engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
+  app().Loop().SetAppPaused(true);
+  app().Loop().SetAppPaused(false);
+  ASSERT_TRUE(d().WaitUntil([&] { return refreshed == 1; }, kNetLimit));
+  EXPECT_TRUE(HasStoredToken());
+  EXPECT_EQ(Text("goldTokenText"), std::to_string(ServerBalances().gold_tokens));
+}
+
+TEST_F(FirstRunTest, WipeTapSequenceWipesLocalData) {
+  ASSERT_TRUE(Until("LoginScreen"));
+  auto* settings = SettingsManager::Instance();
+  settings->SetIsMusicOn(false);
+  settings->SetIsFirstLaunch(false);
+  std::string id = settings->ClientID();
+  d().SetRealTime(false);  // the taps' timing on the manual clock
+  for (int i = 0; i < app().Assets().shell.devTryToOpen; ++i) {
+    ASSERT_TRUE(d().Tap("DevTap"));
+    d().Advance(0.1);
+  }
+  EXPECT_TRUE(settings->IsMusicOn());
+  EXPECT_TRUE(settings->IsFirstLaunch());
+  EXPECT_NE(settings->ClientID(), id);
+  // And a login afterwards is a first launch again.
+  d().SetRealTime(true);
+  LogIn();
+  ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+  EXPECT_TRUE(d().IsVisible("AvatarPanel"));
+}
+
+}  // namespace
