@@ -157,7 +157,8 @@ bool TaskScheduler::Ready(const TaskState& s, bool endOfFrame) const {
   if (endOfFrame) return false;
   switch (s.wait) {
     case WaitKind::NextFrame: return frame_ > s.waitFrame;
-    case WaitKind::Seconds: return time_ + 1e-9 >= s.resumeAt;
+    // A microsecond of slack: durations often come from float fields (0.3f > 0.3).
+    case WaitKind::Seconds: return time_ + 1e-6 >= s.resumeAt;
     case WaitKind::Until: return s.predicate && s.predicate();
     case WaitKind::Task: return !s.awaited || s.awaited->finished || s.awaited->stopped;
     default: return false;

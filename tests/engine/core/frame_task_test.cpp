@@ -170,3 +170,17 @@ TEST_F(TaskFixture, AnExceptionEndsTheTaskWithAnErrorLine) {
   EXPECT_FALSE(h.Running());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Frame task ended by an exception: boom"));
 }
+
+TEST_F(TaskFixture, SecondsFromAFloatFieldKeepTheirPeriod) {
+  int ticks = 0;
+  auto poll = [](int& n) -> FrameTask {
+    const float period = 0.3f;  // a configured float is a hair above 0.3
+    for (;;) {
+      co_await engine::Seconds(period);
+      ++n;
+    }
+  };
+  owner->StartTask(poll(ticks));
+  loop.RunFrames(180);  // three seconds at 60 frames a second
+  EXPECT_EQ(ticks, 10);
+}
