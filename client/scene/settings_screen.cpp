@@ -42,7 +42,7 @@ engine::ui::Button* Link(engine::SceneObject* card, const char* name, const char
 void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets) {
   auto* screen = Stretch("SettingsScreen", parts.canvas, 0, 0, 0, 0, false)->Owner();
   AddImage(screen, Palette::Scrim);
-  auto* card = Place("SettingsCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1360})->Owner();
+  auto* card = Place("SettingsCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1220})->Owner();
   AddPanel(card, Palette::Surface);
   auto* title = Row("TextSettingsTitle", card, 70, 100, 64)->Owner();
   AddText(title, L("SETTINGS/TITLE"), TypeSize::Title, Palette::Text, true);
