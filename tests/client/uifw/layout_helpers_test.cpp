@@ -52,8 +52,7 @@ TEST_F(LayoutHelpersTest, ScrollEndEventPollsEveryThirdOfASecondOnlyPastTheEnd) 
   view->movementType = engine::ui::ScrollRect::MovementType::Unrestricted;
   view->SetVerticalNormalizedPosition(-0.1f);  // held past the bottom end
   loop.Advance(3.0);
-  EXPECT_GE(raised, 9);  // about three times per second
-  EXPECT_LE(raised, 10);
+  EXPECT_EQ(raised, 10);  // every 0.3 s
   const int before = raised;
   view->Owner()->SetActive(false);
   loop.Advance(1.0);
