@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "client/core/data_loader_module.h"
 #include "client/scene/app_scene.h"
 #include "client/shell/session_command.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/cloud/analytics_client.h"
 #include "engine/cloud/push_client.h"
 #include "engine/core/log.h"
 #include "engine/device/data_folder.h"
+#include "engine/device/device_id.h"
 #include "engine/device/device_services.h"
 #include "engine/platform/host.h"
 #include "engine/scene/loop.h"
@@ -141,6 +144,18 @@ int main(int argc, char** argv) {
 
   InstallAppServices(assets);
   loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
+  // Usage events go to the reference server's collector, over the app's one HTTP client
+  // (not owned here: the loader lives as long as the loop, and the backend is dropped first).
+  struct AnalyticsReset {
+    ~AnalyticsReset() { engine::cloud::AnalyticsClient::SetBackend(nullptr); }
+  } analyticsReset;
+  if (auto* loader = Root::Modules::DataLoader::DataLoaderModule::Instance();
+      loader && !assets->shell.analyticsCollectorPath.empty()) {
+    std::shared_ptr<engine::net::HttpClient> client(std::shared_ptr<void>(), &loader->Client());
+    engine::cloud::AnalyticsClient::SetBackend(std::make_shared<engine::cloud::HttpAnalyticsBackend>(
+        client, assets->app.Url->jsonUrl + assets->shell.analyticsCollectorPath,
+        engine::device::LoadOrCreateDeviceId(engine::device::DataFolder())));
+  }
 
   if (host->Mode() == engine::platform::HostMode::Window && args.scenario.empty()) {
     host->Run();

@@ -64,7 +64,9 @@ struct SettingsSection {
 };
 struct AnalyticsSection {
   std::string googleAnalyticsUrl, googleAnalyticsPropertyId;
+  std::string collectorPath = "api/analytics/events/";
   template <class V> void Visit(V& v) {
+    v("collectorPath", "collectorPath", collectorPath);
     v("googleAnalyticsUrl", "googleAnalyticsUrl", googleAnalyticsUrl);
     v("googleAnalyticsPropertyId", "googleAnalyticsPropertyId", googleAnalyticsPropertyId);
   }
@@ -148,5 +150,6 @@ ShellConfig LoadShellConfig(const std::filesystem::path& file) {
   config.privacyPath = parsed->Settings.privacyPath;
   config.googleAnalyticsUrl = parsed->Analytics.googleAnalyticsUrl;
   config.googleAnalyticsPropertyId = parsed->Analytics.googleAnalyticsPropertyId;
+  config.analyticsCollectorPath = parsed->Analytics.collectorPath;
   return config;
 }

@@ -20,6 +20,8 @@ struct ShellConfig {
   std::string privacyPath;
   std::string googleAnalyticsUrl;
   std::string googleAnalyticsPropertyId;
+  // Path of the reference server's analytics collector under jsonUrl (empty: events stay local).
+  std::string analyticsCollectorPath = "api/analytics/events/";
 };
 
 // Reads the file and loads the clips it names from the sounds folder. A missing file or
