@@ -15,9 +15,10 @@ void EventTranslator::SetSizes(int windowW, int windowH, int drawableW, int draw
   drawableH_ = drawableH > 0 ? drawableH : windowH_;
 }
 
-void EventTranslator::Pointer(int id, int phase, float px, float pyTop) {
+void EventTranslator::Pointer(int id, int phase, float px, float pyTop, bool touch) {
   PointerEvent p;
   p.pointerId = id;
+  p.touch = touch;
   p.phase = static_cast<PointerPhase>(phase);
   p.x = px;
   p.y = static_cast<float>(drawableH_) - pyTop;
@@ -59,7 +60,7 @@ void EventTranslator::Handle(const SDL_Event& e) {
                                                     : PointerPhase::Move;
       // Touch coordinates are fractions of the window.
       Pointer(id, static_cast<int>(phase), e.tfinger.x * static_cast<float>(drawableW_),
-              e.tfinger.y * static_cast<float>(drawableH_));
+              e.tfinger.y * static_cast<float>(drawableH_), /*touch=*/true);
       if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
       return;
     }

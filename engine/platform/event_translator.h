@@ -37,7 +37,7 @@ class EventTranslator {
   void PumpAll();
 
  private:
-  void Pointer(int id, int phase, float px, float pyTop);
+  void Pointer(int id, int phase, float px, float pyTop, bool touch = false);
   int FingerId(SDL_FingerID finger, bool allocate);
 
   Loop& loop_;

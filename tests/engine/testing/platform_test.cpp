@@ -102,6 +102,7 @@ TEST_F(Translator, FingersTakeTheLowestFreeIdAndSynthesisedMouseIsDropped) {
   EXPECT_EQ(p[2].phase, PointerPhase::Up);
   EXPECT_EQ(p[3].pointerId, 0);
   EXPECT_EQ(p[3].phase, PointerPhase::Down);
+  for (auto& e : p) EXPECT_TRUE(e.touch);  // fingers end their hover on release
 }
 
 TEST_F(Translator, KeysTextAndTheBackKey) {
