@@ -11,13 +11,13 @@
 
 namespace {
 
-struct Run {
+struct ClientRun {
   int exitCode = -1;
   std::string out;
 };
 
 // Runs the client binary with the arguments (no shell), collecting standard output.
-Run RunClient(const std::vector<std::string>& args) {
+ClientRun RunClient(const std::vector<std::string>& args) {
   int pipeFd[2];
   if (::pipe(pipeFd) != 0) return {};
   pid_t pid = ::fork();
@@ -35,7 +35,7 @@ Run RunClient(const std::vector<std::string>& args) {
     ::_exit(127);
   }
   ::close(pipeFd[1]);
-  Run run;
+  ClientRun run;
   char buf[4096];
   ssize_t n;
   while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) run.out.append(buf, static_cast<size_t>(n));
@@ -69,7 +69,7 @@ class SessionCommand : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
   }
   void TearDown() override { std::filesystem::remove_all(dataDir); }
-  Run Session(std::vector<std::string> extra) {
+  ClientRun Session(std::vector<std::string> extra) {
     std::vector<std::string> args = {"session", "--server", server_->BaseUrl(), "--data-dir", dataDir.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunClient(args);
@@ -83,7 +83,7 @@ palmares::server::Server* SessionCommand::server_ = nullptr;
 }  // namespace
 
 TEST_F(SessionCommand, ADemoAccountLogsInAndTheCountsArePrinted) {
-  Run run = Session({"--user", "AGENT01", "--password", "palmares"});
+  ClientRun run = Session({"--user", "AGENT01", "--password", "palmares"});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("event: OnAllDataLoaded"), std::string::npos) << run.out;
   for (const char* line : {"centres: 2\n", "units: 3\n", "teams: 6\n", "role: 1\n", "player: "})
@@ -92,28 +92,28 @@ TEST_F(SessionCommand, ADemoAccountLogsInAndTheCountsArePrinted) {
   EXPECT_NE(run.out.find("jobs: "), std::string::npos);
 
   // The stored token opens the next session without a user.
-  Run again = Session({});
+  ClientRun again = Session({});
   EXPECT_EQ(again.exitCode, 0) << again.out;
   EXPECT_NE(again.out.find("automatic login"), std::string::npos);
   EXPECT_NE(again.out.find("event: OnAllDataLoaded"), std::string::npos);
 }
 
 TEST_F(SessionCommand, AWrongPasswordPrintsThe400AndFails) {
-  Run run = Session({"--user", "AGENT01", "--password", "wrong"});
+  ClientRun run = Session({"--user", "AGENT01", "--password", "wrong"});
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.out.find("authentication failed: 400"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("wrong"), std::string::npos);  // the password is never echoed
 }
 
 TEST_F(SessionCommand, WithoutTokenOrUserItSaysSoAndFails) {
-  Run run = Session({});
+  ClientRun run = Session({});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("event: OnLoadDataError(0)"), std::string::npos) << run.out;
 }
 
 TEST_F(SessionCommand, AFailingEndpointIsReportedWithItsStatus) {
   server_->SetFault("jobs", 500);
-  Run run = Session({"--user", "AGENT01", "--password", "palmares"});
+  ClientRun run = Session({"--user", "AGENT01", "--password", "palmares"});
   server_->SetFault("jobs", 0);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
