@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  --screenshots DIR  where `shot` writes its pictures (default: .)\n"
     "  --size WxH         window or offscreen size in pixels (default 540x960 window, 1080x1920 offscreen)\n"
     "  --data-dir DIR     the persistent data folder (session token, settings)\n"
-    "  --scene gallery    the engine's widget gallery instead of the app\n";
+    "  --scene gallery    the engine's widget gallery instead of the app\n"
+    "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n";
 
 struct Args {
   std::optional<std::string> server;
@@ -46,6 +47,7 @@ struct Args {
   int width = 0, height = 0;
   std::optional<std::string> dataDir;
   std::string scene;
+  bool traceStartup = false;
 };
 
 bool Parse(int argc, char** argv, Args& a, std::string& error) {
@@ -62,6 +64,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
     std::string v;
     if (f == "--headless") {
       a.headless = true;
+    } else if (f == "--trace-startup") {
+      a.traceStartup = true;
     } else if (f == "--server") {
       if (!value(v)) return false;
       a.server = v;
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
     options.windowWidth = args.width, options.windowHeight = args.height;
   }
   options.clearColor = engine::media::Color(0.953f, 0.961f, 0.976f, 1);
+  // A traced start-up draws every frame, so "first frame" means a frame on the target.
+  options.renderEveryFrame = args.traceStartup;
   auto host = engine::platform::Host::Open(loop, options, &error);
   if (!host && options.mode == engine::platform::HostMode::Offscreen) {
     engine::Log::Warning("palmares: " + error + "; running without pictures");
@@ -141,6 +147,21 @@ int main(int argc, char** argv) {
     engine::audio::Audio::SetBackend(engine::audio::OpenDefaultBackend());
   // Pushes come through the local channel until the server offers one.
   engine::cloud::PushClient::SetBackend(std::make_shared<engine::cloud::LocalPushBackend>());
+
+  bool firstFrameSeen = false, mainWindowSeen = false;
+  if (args.traceStartup)
+    loop.AddStepHook(engine::FrameStep::EndOfFrame, [&] {
+      if (!firstFrameSeen) {
+        firstFrameSeen = true;
+        std::printf("palmares: first frame\n");
+        std::fflush(stdout);
+      }
+      if (!mainWindowSeen && loop.Find("MainScreen", true)) {
+        mainWindowSeen = true;
+        std::printf("palmares: main window\n");
+        std::fflush(stdout);
+      }
+    });
 
   InstallAppServices(assets);
   loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });

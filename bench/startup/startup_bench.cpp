@@ -1,0 +1,142 @@
+// Start-up of `palmares`: wall time from spawning the process to its first frame, and to
+// the main window after an automatic login (stored token) against the reference server
+// with the full demo organisation, on loopback. The app reports the milestones with
+// --trace-startup; this program starts it headless (offscreen rendering) and reads them.
+// Run with --benchmark_repetitions to get the median (the defaults below ask for 7).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "server/src/server.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Fixture {
+  std::unique_ptr<palmares::server::Server> server;
+  std::filesystem::path dir;
+  std::string url;
+  bool ok = false;
+};
+
+// Spawns palmares with args; returns the seconds at which each stdout line starting with
+// one of the marks arrived (-1 when it never did), and the exit status.
+int Run(const std::vector<std::string>& args, const std::vector<std::string>& marks, std::vector<double>& at) {
+  at.assign(marks.size(), -1);
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto start = Clock::now();
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return -1;
+  }
+  std::string buffer;
+  char chunk[512];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
+    double t = std::chrono::duration<double>(Clock::now() - start).count();
+    buffer.append(chunk, n);
+    size_t eol;
+    while ((eol = buffer.find('\n')) != std::string::npos) {
+      std::string line = buffer.substr(0, eol);
+      buffer.erase(0, eol + 1);
+      for (size_t i = 0; i < marks.size(); ++i)
+        if (at[i] < 0 && line.rfind(marks[i], 0) == 0) at[i] = t;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Fixture& Shared() {
+  static Fixture f = [] {
+    Fixture f;
+    palmares::server::Options options;
+    options.port = 0;
+    f.server = std::make_unique<palmares::server::Server>(options);
+    std::string error;
+    if (!f.server->Open(error)) {
+      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+      return f;
+    }
+    palmares::server::SeedOrganisation(f.server->Db(), palmares::server::DemoSeedOptions());
+    if (!f.server->Start(error)) {
+      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+      return f;
+    }
+    f.url = f.server->BaseUrl();
+    f.dir = std::filesystem::temp_directory_path() / ("palmares-startup-" + std::to_string(getpid()));
+    std::filesystem::create_directories(f.dir);
+    std::ofstream(f.dir / "main.scenario") << "until MainScreen visible within 60\n";
+    std::ofstream(f.dir / "first.scenario") << "wait 0.05\n";
+    // One real login stores the session token: every measured run logs in automatically.
+    std::vector<double> unused;
+    int rc = Run({PALMARES_BIN_DIR "/palmares", "session", "--server", f.url, "--user", "AGENT01", "--password",
+                  "palmares", "--data-dir", (f.dir / "data").string()},
+                 {}, unused);
+    f.ok = rc == 0;
+    if (!f.ok) std::fprintf(stderr, "startup_bench: the session login failed (%d)\n", rc);
+    return f;
+  }();
+  return f;
+}
+
+void Measure(benchmark::State& state, const char* scenario, size_t mark) {
+  auto& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("no server or no login");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<double> at;
+    int rc = Run({PALMARES_BIN_DIR "/palmares", "--server", f.url, "--headless", "--trace-startup", "--data-dir",
+                  (f.dir / "data").string(), "--scenario", (f.dir / scenario).string(), "--screenshots",
+                  f.dir.string()},
+                 {"palmares: first frame", "palmares: main window"}, at);
+    if (rc != 0 || at[mark] < 0) {
+      state.SkipWithError("the app did not reach the milestone");
+      return;
+    }
+    state.SetIterationTime(at[mark]);
+  }
+}
+
+void BM_ProcessStartToFirstFrame(benchmark::State& state) { Measure(state, "first.scenario", 0); }
+void BM_ProcessStartToMainWindowAutoLogin(benchmark::State& state) { Measure(state, "main.scenario", 1); }
+
+BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_ProcessStartToMainWindowAutoLogin)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
+
+}  // namespace
+
+BENCHMARK_MAIN();
