@@ -34,7 +34,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${PALMARES_HEADLESS:-}" ];
 fi
 
 echo "run: no display: headless tour, screenshots in $OUT"
-"$BIN/palmares" session --server "http://127.0.0.1:$PORT/" --user AGENT01 --password palmares --data-dir "$DATA"
+# A connectivity check with its own data folder, then the tour from a first start.
+"$BIN/palmares" session --server "http://127.0.0.1:$PORT/" --user AGENT01 --password palmares \
+  --data-dir "$ROOT/out/session-check"
+rm -rf "$DATA" "$ROOT/out/session-check"
+mkdir -p "$DATA"
 if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/tour.scenario" --screenshots "$OUT"
