@@ -12,6 +12,7 @@
 #include "client/shell/ui_footer_social.h"
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
+#include "client/shell/user_properties_setter.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_quick_sound.h"
 #include "client/ui/ui_simple_window.h"
@@ -249,6 +250,7 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   closeButton->onClick.AddPersistentListener([avatarRef] {
     if (avatarRef) avatarRef->SetActive(false);
   });
+  screen->AddComponent<UserPropertiesSetter>();
   auto* first = screen->AddComponent<ui_FirstLaunch>();
   first->AvatarPanel = avatar;
   return window;

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr double kNetLimit = 15;  // seconds of wall clock for a login and its six loads
+constexpr double kNetLimit = 15;
+using Params = std::vector<engine::cloud::Parameter>;  // seconds of wall clock for a login and its six loads
 
 struct Balances {
   int32_t red_tokens = 0, purple_tokens = 0, gold_tokens = 0;
@@ -134,6 +135,34 @@ TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServe
   EXPECT_TRUE(d().IsVisible("Footer"));
   EXPECT_FALSE(d().IsVisible("Spinner"));
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  // The analytics user carries the player's centre, unit and team.
+  auto* data = DataHandler::Instance();
+  auto team = data->LoadTeamMe();
+  Params expected{{"center", data->LoadCenterMe()->Name},
+                  {"unit", data->LoadUnitMe()->Name},
+                  {"team", std::to_string(team->Id) + " " + team->Name}};
+  EXPECT_EQ(app().Analytics().properties, expected);
+  EXPECT_GT(team->Id, 0);
+}
+
+TEST_F(FirstRunTest, EmptyFieldShowsTheEmptyErrorAndSendsNothing) {
+  ASSERT_TRUE(Until("LoginScreen"));
+  ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  ASSERT_TRUE(Until("Popup", 1));
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"), "Veuillez saisir votre identifiant et votre mot de passe.");
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  EXPECT_FALSE(HasStoredToken());
+}
+
+TEST_F(FirstRunTest, AnAuthenticationAnswerWithoutTokenEndsInAnErrorNotAStuckSpinner) {
+  server_->SetFault("api/authenticate/", 200);
+  LogIn();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  EXPECT_FALSE(d().IsVisible("MainScreen"));
 }
 
 TEST_F(FirstRunTest, WrongPasswordShowsTheBadLoginPopupAndKeepsThePassword) {
