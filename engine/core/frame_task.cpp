@@ -47,7 +47,7 @@ bool TaskHandle::Stopped() const { return state_ && state_->stopped; }
 WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}, {}}; }
 WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}, {}}; }
 WaitAwaiter Seconds(double seconds) { return {WaitKind::Seconds, seconds, {}, {}}; }
-WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Until, 0, std::move(predicate), {}}; }
+WaitAwaiter UntilFunction(std::function<bool()> predicate) { return {WaitKind::Until, 0, std::move(predicate), {}}; }
 
 bool WaitAwaiter::await_ready() const noexcept {
   // Awaiting an empty handle or a task that already ended goes straight on.

@@ -24,14 +24,19 @@
 // - Tasks stop when stopped by handle, when their owner component's object is
 //   destroyed or becomes inactive, and when the scene is unloaded.
 // - An exception escaping a task is logged as an error and ends that task.
-// - Waiting on an HTTP request: co_await Until([r]{ return r->IsDone(); }) (engine/net adds
-//   a direct awaiter on top of the same mechanism). Stopping such a task leaves the
-//   request and its own completion callback alone.
+// - Waiting on an HTTP request: co_await request (engine/net/request_await.h). Stopping such a
+//   task leaves the request and its own completion callback alone.
+// - g++ 12 destroys a temporary that owns resources twice when it is an argument inside a
+//   co_await expression (a lambda capturing a shared_ptr, a std::function, a TaskHandle made
+//   on the spot). Until() therefore refuses such temporaries at compile time: name them first
+//   (auto ready = [p] { return p->done; }; co_await Until(ready);). Lambdas capturing only
+//   references, pointers or numbers are fine inline.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -138,10 +143,20 @@ struct WaitAwaiter {
 WaitAwaiter NextFrame();
 WaitAwaiter EndOfFrame();
 WaitAwaiter Seconds(double seconds);
-WaitAwaiter Until(std::function<bool()> predicate);
+// The form for code outside a co_await expression (awaiter factories).
+WaitAwaiter UntilFunction(std::function<bool()> predicate);
+template <class F>
+WaitAwaiter Until(F&& predicate) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "co_await Until(...): name a predicate that owns resources before awaiting it "
+                "(g++ 12 destroys such temporaries of a co_await expression twice)");
+  return UntilFunction(std::function<bool()>(std::forward<F>(predicate)));
+}
 inline WaitAwaiter operator co_await(const TaskHandle& h) {
   return WaitAwaiter{WaitKind::Task, 0, {}, h.State()};
 }
+// A handle made on the spot would be destroyed twice (see above): name it first.
+WaitAwaiter operator co_await(TaskHandle&& h) = delete;
 
 // Runs the tasks of one loop. Owned by engine::Loop; usable alone in tests.
 class TaskScheduler {

@@ -23,7 +23,7 @@ struct RequestAwaiter {
 
 inline RequestAwaiter Await(std::shared_ptr<HttpRequest> request) {
   auto predicate = [request] { return request->IsDone(); };
-  return RequestAwaiter{std::move(request), Until(std::move(predicate))};
+  return RequestAwaiter{std::move(request), UntilFunction(std::move(predicate))};
 }
 
 inline RequestAwaiter operator co_await(const std::shared_ptr<HttpRequest>& request) { return Await(request); }

@@ -184,3 +184,16 @@ TEST_F(TaskFixture, SecondsFromAFloatFieldKeepTheirPeriod) {
   loop.RunFrames(180);  // three seconds at 60 frames a second
   EXPECT_EQ(ticks, 10);
 }
+
+TEST_F(TaskFixture, ANamedPredicateOwningResourcesIsReleasedExactlyOnce) {
+  auto resource = std::make_shared<int>(0);
+  bool flag = false;
+  auto task = [](std::shared_ptr<int> keep, bool& f) -> FrameTask {
+    auto ready = [keep, &f] { return f; };
+    co_await engine::Until(ready);
+  };
+  owner->StartTask(task(resource, flag));
+  flag = true;
+  loop.RunFrames(2);
+  EXPECT_EQ(resource.use_count(), 1);
+}
