@@ -32,15 +32,6 @@ struct CloneContext {
   std::unordered_map<const Object*, Object*> map;  // original -> copy
   static CloneContext*& Current();
 };
-class RefBase {
- public:
-  virtual ~RefBase();
-  virtual void Retarget(Object* copy) = 0;
-  virtual const Object* TargetObject() const = 0;
-
- protected:
-  void Track();
-};
 }  // namespace detail
 
 class Object {
@@ -66,54 +57,77 @@ class Object {
   uint64_t id_;
 };
 
+namespace detail {
+// The untyped part of a Ref: works on incomplete target types, so a header can hold a
+// Ref to a component it only declares.
+class RefBase {
+ public:
+  // The target, alive or not (nullptr when empty).
+  const Object* TargetObject() const { return object_; }
+  // Points at the copy of the target (the copy has the target's type).
+  void Retarget(Object* copy) {
+    object_ = copy;
+    control_ = copy ? copy->Control() : nullptr;
+  }
+
+ protected:
+  RefBase() = default;
+  RefBase(const RefBase& o) : control_(o.control_), object_(o.object_) { Track(); }
+  RefBase(RefBase&& o) noexcept : control_(std::move(o.control_)), object_(o.object_) {
+    o.object_ = nullptr;
+    Track();
+  }
+  RefBase& operator=(const RefBase& o) {
+    control_ = o.control_;
+    object_ = o.object_;
+    return *this;
+  }
+  ~RefBase();
+  bool Alive() const { return control_ && control_->alive; }
+  void SetObject(Object* object) {
+    object_ = object;
+    control_ = object ? object->Control() : nullptr;
+  }
+  void Track();
+
+  std::shared_ptr<ObjectControl> control_;
+  Object* object_ = nullptr;
+};
+}  // namespace detail
+
 template <class T>
 class Ref final : public detail::RefBase {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* object) { Set(object); }
-  Ref(const Ref& other) : control_(other.control_), ptr_(other.ptr_) { Track(); }
-  Ref(Ref&& other) noexcept : control_(std::move(other.control_)), ptr_(other.ptr_) {
-    other.ptr_ = nullptr;
-    Track();
-  }
+  Ref(T* object) { SetObject(object); }
+  Ref(const Ref& other) = default;
+  Ref(Ref&& other) noexcept = default;
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) {
-    Set(other.Get());
+    SetObject(static_cast<T*>(other.Get()));
   }
-  Ref& operator=(const Ref& other) {
-    control_ = other.control_;
-    ptr_ = other.ptr_;
+  Ref& operator=(const Ref& other) = default;
+  Ref& operator=(Ref&& other) noexcept {
+    RefBase::operator=(other);
     return *this;
   }
   Ref& operator=(T* object) {
-    Set(object);
+    SetObject(object);
     return *this;
   }
-  ~Ref() override = default;
 
   // Null when empty or when the object is gone.
-  T* Get() const { return (control_ && control_->alive) ? ptr_ : nullptr; }
+  T* Get() const { return Alive() ? static_cast<T*>(object_) : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
+  explicit operator bool() const { return Alive(); }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* o) const { return Get() == o; }
   void Reset() {
     control_.reset();
-    ptr_ = nullptr;
+    object_ = nullptr;
   }
-
-  void Retarget(Object* copy) override { Set(dynamic_cast<T*>(copy)); }
-  const Object* TargetObject() const override { return control_ ? control_->object : nullptr; }
-
- private:
-  void Set(T* object) {
-    ptr_ = object;
-    control_ = object ? static_cast<const Object*>(object)->Control() : nullptr;
-  }
-  std::shared_ptr<detail::ObjectControl> control_;
-  T* ptr_ = nullptr;
 };
 
 }  // namespace engine
