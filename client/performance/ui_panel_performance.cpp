@@ -20,6 +20,9 @@ DataHandler* ui_PanelPerformance::Handler() const { return DataHandler::Instance
 void ui_PanelPerformance::OnCreate() {
   today = DateTime::Now().AddDays(-1);
   currentDate = today;
+  if (RankingDropdownContainer) defaultToggleMaskHeight = RankingDropdownContainer->Size().y;
+  onPageShown.Connect([this](const std::vector<Result>& results, const std::optional<Result>& me, e_Periodicity p,
+                             bool addMode) { PopulateGaugeResult(results, me, p, addMode); });
 }
 
 void ui_PanelPerformance::OnActivate() {
@@ -34,6 +37,12 @@ void ui_PanelPerformance::OnStart() {
   if (!data) return;
   auto me = data->LoadMe();
   query.userRole = me ? me->Role : -1;
+  currentRole = query.userRole;
+  if (buttonQuitFocus) {
+    buttonQuitFocus->Owner()->SetActive(false);
+    buttonQuitFocus->onClick.RemoveAllListeners();
+    buttonQuitFocus->onClick.AddListener([this] { QuitFocus(); });
+  }
   ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
   query.filterValue = me ? me->Id : 0;
   query.displayMode = e_DisplayMode::GroupGauge;
@@ -72,6 +81,7 @@ void ui_PanelPerformance::SetDisplayMode(e_DisplayMode mode) {
     UpdateScopeEntity(static_cast<e_ScopeEntity>(std::max(0, query.userRole - 1)));
   }
   requestGauges = true;
+  ShowDisplayMode(true);
 }
 
 void ui_PanelPerformance::UpdateScopeEntity(e_ScopeEntity level) {
@@ -119,8 +129,10 @@ void ui_PanelPerformance::ChangeFocus(std::shared_ptr<PlayerDetails> player, std
   query.teamId = id(currentTeam);
   query.unitId = id(currentUnit);
   query.centerId = id(currentCenter);
+  if (currentPlayer) currentRole = currentPlayer->Role;
   filters.JobsDropdown.value = 0;
   filters.GaugesDropdown.value = 0;
+  ShowFocus();
   UpdateAvaibleGauges();
 }
 
@@ -189,6 +201,7 @@ void ui_PanelPerformance::RequestGauges(bool _addMode) {
   if (!data || !data->Url) return;
   canAskNewPage = false;
   SyncSelection();
+  UpdatePerformanceTitleInfos();
   const auto fields = RankingQuery::RankingFields(query);
   std::string url = data->Url->Ranking();
   engine::net::FieldList query_ = fields;

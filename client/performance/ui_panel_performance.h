@@ -10,7 +10,10 @@
 //   last answer names one.
 // - Reload follows the data refresh while the panel is active, once: the subscription made
 //   on activation is removed on deactivation.
-// - The lines are drawn by whoever listens to onPageShown (the display side of the panel).
+// - Each answer is also raised on onPageShown; the panel draws it (PopulateGaugeResult)
+//   when its line templates are configured.
+// - Focusing an entity other than the user shows "Cible : " and the quit-focus button.
+// - Opening the search popup subscribes SelectID once, whatever the number of openings.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +28,19 @@
 #include "client/shell/data_refresh.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
+#include "engine/scene/resources.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/item_culling.h"
+#include "engine/ui/text.h"
+#include "engine/ui/transform.h"
+
+class ui_SearchPopup;
+class ui_PerformanceInformations;
+class ui_PanelSelectionID;
+class ui_PopupProfile;
+class PerformanceAnalytics;
 
 class ui_PanelPerformance : public engine::Component {
   ENGINE_COMPONENT(ui_PanelPerformance)
@@ -33,6 +49,32 @@ class ui_PanelPerformance : public engine::Component {
 
   // Configured.
   engine::Ref<DataRefresh> dataRefresh;
+  // ---- configured widgets (all optional: the request flow runs without them) ----
+  engine::Ref<engine::ui::Button> buttonQuitFocus;
+  engine::Ref<engine::ui::Text> textFocus;
+  engine::Ref<engine::SceneObject> ButtonClose;
+  engine::Ref<engine::ui::Text> MainTitle;
+  engine::Ref<engine::ui::Dropdown> EntityDropdown;
+  engine::Ref<engine::ui::Dropdown> ScopeDropdown;
+  engine::Ref<engine::ui::Dropdown> EntityRankingDropdown;
+  engine::Ref<engine::ui::Dropdown> PeriodicityRankingDropdown;
+  engine::Ref<engine::ui::Dropdown> DateDropdown;
+  engine::Ref<engine::ui::Dropdown> ValueDropdown;
+  engine::Ref<engine::ui::Dropdown> jobsDropdownView;    // shows filters.JobsDropdown
+  engine::Ref<engine::ui::Dropdown> gaugesDropdownView;  // shows filters.GaugesDropdown
+  engine::Template GaugeLineTemplate;
+  engine::Template PlayerLineTemplate;
+  engine::Template LineNoGaugeTemplate;
+  engine::Ref<engine::SceneObject> ContentLineParent;
+  engine::Ref<engine::ui::ItemCulling> scrollOcclusion;
+  engine::Ref<engine::ui::Button> SearchButton;
+  engine::Ref<ui_SearchPopup> searchPopup;
+  engine::Ref<ui_PerformanceInformations> performanceInformations;
+  engine::Ref<ui_PanelSelectionID> panelSelectionID;
+  engine::Ref<ui_PopupProfile> popupProfile;
+  engine::Ref<PerformanceAnalytics> performanceAnalytic;
+  engine::Ref<engine::ui::Transform> RankingDropdownContainer;
+  engine::Ref<engine::ui::Transform> RankingDropdownChevron;
 
   // Raised with each ranking answer: results (empty without answer), the Me line, the
   // periodicity and the add mode.
@@ -74,6 +116,36 @@ class ui_PanelPerformance : public engine::Component {
 
   static std::string PrimerySecondaryRankToString(e_PrimarySecondaryRank rank);
 
+  // ---- focus, setup and display ----
+  // Focus an entity from a ranking line or the search popup (the name is not used).
+  void SelectID(int64_t _id, e_ScopeEntity _scopeEntity, const std::string& _name);
+  // Focus an entity from the selection list; the level itself is not changed.
+  void SelectID(int _id, e_ScopeEntity _scopeEntity);
+  void QuitFocus();
+  // From the home panel: open the panel on that scope, period and (optionally) gauge and job.
+  void Setup(e_ScopeEntity _scope, e_Periodicity _periodicity, int _offsetDate, e_ScopeEntity _aggregateBy,
+             std::shared_ptr<Gauge> _gauge, std::shared_ptr<Job> _job);
+  void PopulateGaugeResult(const std::vector<Result>& _listGauge, const std::optional<Result>& Me,
+                           e_Periodicity _currentPeriodicity, bool _addMode);
+  void UpdatePerformanceTitleInfos();
+  void ToggleRankingDropdown();
+  void DisplayPanelSelectionID();
+  void DisplayPanelSelectionGaugeID();
+  // The scene's controls.
+  void UpdateEntityDropdown();
+  void UpdateAggregateByFromDropdown(int value);
+  void UpdatePeriodicityDropdown(int value);
+  void UpdateGaugesDropdown();
+  // The gauge-line click: the ranking view of that gauge.
+  void OpenGaugeRanking(std::shared_ptr<Gauge> g);
+
+  std::vector<engine::Ref<engine::SceneObject>> InstantiatedLines;
+  float maxGaugeValue = 0;
+  bool isRankingDropdownOpen = false;
+  float defaultToggleMaskHeight = 0;
+  int currentRole = 1;
+  bool IsFocusedOnUser() const;
+
   // How many ranking requests this panel sent (for the debounce's tests and benches).
   int rankingRequestsSent = 0;
   int reloadsDone = 0;
@@ -84,8 +156,20 @@ class ui_PanelPerformance : public engine::Component {
   void OnDeactivate() override;
   void OnStart() override;
   void OnFrame() override;
+  void OnLateFrame() override;
 
  private:
+  void ShowDisplayMode(bool switched);
+  void ShowFocus();
+  void DestroyLines();
+  void SyncDropdownViews();
+  void SetDateDropdownOptions();
+  engine::SceneObject* AddLine(const engine::Template& t, const std::string& name);
+  engine::FrameTask AfterFrames(int frameAmount, std::function<void()> callback);
+  engine::tween::Tween rankingTween, chevronTween;
+  engine::Connection searchSelection;
+  int pendingDateValue = -1;
+  e_Periodicity shownDatePeriodicity = e_Periodicity::None;
   engine::FrameTask RequestGaugesDelay();
   engine::FrameTask JobsTask();
   void SyncSelection();

@@ -1,0 +1,140 @@
+#include "client/performance/perf_widgets.h"
+
+#include "client/scene/scene_style.h"
+#include "client/scene/scene_widgets.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/vertical_layout_group.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/toggle.h"
+
+namespace perfui {
+
+using engine::ui::Color;
+using engine::ui::TextAnchor;
+using engine::ui::Transform;
+using scene::Palette;
+
+engine::ui::Slider* MakeBar(engine::SceneObject* parent, const std::string& name, Color fill, float height,
+                            bool withHandle) {
+  Transform* t = engine::ui::CreateUiObject(name, parent);
+  t->SetSizeDelta({600, height});
+  auto* slider = t->Owner()->AddComponent<engine::ui::Slider>();
+  slider->transition = engine::ui::Selectable::Transition::None;
+  Transform* bg = scene::Stretch("Background", t->Owner());
+  scene::AddPill(bg->Owner(), Palette::Divider)->raycastTarget = false;
+  Transform* area = scene::Stretch("Fill Area", t->Owner());
+  Transform* fillT = scene::Stretch("Fill", area->Owner());
+  auto* fillImage = scene::AddPill(fillT->Owner(), fill);
+  fillImage->raycastTarget = false;
+  slider->fillRect = fillT;
+  if (withHandle) {
+    Transform* handleArea = scene::Stretch("Handle Slide Area", t->Owner());
+    Transform* handle = engine::ui::CreateUiObject("Handle", handleArea->Owner());
+    handle->SetSizeDelta({height * 0.6f, 0});
+    auto* knob = handle->Owner()->AddComponent<engine::ui::Image>();
+    knob->sprite = scene::Sprites().disc;
+    knob->color = Color::White();
+    knob->raycastTarget = false;
+    slider->handleRect = handle;
+  }
+  // A bar is read, not dragged: the page's scroll view takes the swipes.
+  slider->SetInteractable(false);
+  return slider;
+}
+
+engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::string& name,
+                                   const std::vector<std::string>& options) {
+  Transform* t = engine::ui::CreateUiObject(name, parent);
+  t->SetSizeDelta({440, 88});
+  auto* dd = t->Owner()->AddComponent<engine::ui::Dropdown>();
+  dd->targetGraphic = scene::AddPanel(t->Owner(), Palette::Surface);
+  dd->captionText = scene::Label("Label", t->Owner(), "", scene::TypeSize::Label, Palette::Text, false);
+  dd->captionText->GetTransform()->StretchToParent(28, 0, 70, 0);
+  dd->captionText->wrap = false;
+  auto* arrow = scene::Place("Arrow", t->Owner(), {1, 0.5f}, {-24, 0}, {36, 36});
+  scene::AddText(arrow->Owner(), "▾", 40, Palette::Primary, true, TextAnchor::MiddleCenter)->raycastTarget = false;
+
+  Transform* tmpl = engine::ui::CreateUiObject("Template", t->Owner(), false);
+  tmpl->SetAnchors({0, 0}, {1, 0});
+  tmpl->SetPivot({0.5f, 1});
+  tmpl->SetAnchoredPosition({0, -8});
+  tmpl->SetSizeDelta({0, 6 * 84 + 16});
+  scene::AddPanel(tmpl->Owner(), Palette::Surface);
+  Transform* viewport = scene::Stretch("Viewport", tmpl->Owner(), 0, 8, 0, 8);
+  Transform* content = engine::ui::CreateUiObject("Content", viewport->Owner());
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetAnchoredPosition({0, 0});
+  content->SetSizeDelta({0, 84});
+  Transform* item = engine::ui::CreateUiObject("Item", content->Owner());
+  item->SetAnchors({0, 1}, {1, 1});
+  item->SetPivot({0.5f, 1});
+  item->SetAnchoredPosition({0, 0});
+  item->SetSizeDelta({-16, 84});
+  auto* toggle = item->Owner()->AddComponent<engine::ui::Toggle>();
+  toggle->targetGraphic = scene::AddImage(item->Owner(), Palette::Surface);
+  auto* mark = scene::Place("Checkmark", item->Owner(), {0, 0.5f}, {26, 0}, {18, 18});
+  auto* markImage = mark->Owner()->AddComponent<engine::ui::Image>();
+  markImage->sprite = scene::Sprites().disc;
+  markImage->color = Palette::Accent;
+  toggle->graphic = markImage;
+  auto* label = scene::Label("ItemLabel", item->Owner(), "", scene::TypeSize::Label, Palette::Text);
+  label->GetTransform()->StretchToParent(64, 0, 16, 0);
+  dd->listTemplate = tmpl;
+  dd->itemText = label;
+  if (!options.empty()) dd->AddOptions(options);
+  return dd;
+}
+
+engine::ui::ScrollRect* MakeScrollList(engine::SceneObject* parent, const std::string& name, float spacing,
+                                       float padding) {
+  Transform* t = scene::Stretch(name, parent);
+  auto* scroll = t->Owner()->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  Transform* viewport = scene::Stretch("Viewport", t->Owner());
+  viewport->Owner()->AddComponent<engine::ui::Graphic>()->color = Color::Clear();
+  viewport->Owner()->AddComponent<engine::ui::RectMask>();
+  Transform* content = engine::ui::CreateUiObject("Content", viewport->Owner());
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetAnchoredPosition({0, 0});
+  content->SetSizeDelta({0, 0});
+  auto* v = content->Owner()->AddComponent<engine::ui::VerticalLayoutGroup>();
+  v->spacing = spacing;
+  v->padding = {padding, padding, padding, padding};
+  v->childControlHeight = true;
+  v->childControlWidth = true;
+  v->childForceExpandHeight = false;
+  content->Owner()->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+  scroll->content = content;
+  scroll->viewport = viewport;
+  return scroll;
+}
+
+Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, float height, bool active) {
+  Transform* t = engine::ui::CreateUiObject(name, parent, active);
+  t->SetSizeDelta({0, height});
+  auto* e = t->Owner()->AddComponent<engine::ui::LayoutElement>();
+  e->preferredHeight = height;
+  e->minHeight = height;
+  return t;
+}
+
+engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::string& name, const std::string& glyph,
+                                    Color bg, Color ink) {
+  Transform* t = engine::ui::CreateUiObject(name, parent);
+  t->SetSizeDelta({88, 88});
+  auto* button = t->Owner()->AddComponent<engine::ui::Button>();
+  auto* img = t->Owner()->AddComponent<engine::ui::Image>();
+  img->sprite = scene::Sprites().disc;
+  img->color = bg;
+  button->targetGraphic = img;
+  scene::Label("Glyph", t->Owner(), glyph, 40, ink, true, TextAnchor::MiddleCenter)->raycastTarget = false;
+  return button;
+}
+
+}  // namespace perfui

@@ -1,0 +1,39 @@
+#pragma once
+// Widget builders of the performance pages, in the app's look (client/scene/scene_style.h):
+// sliders, dropdowns, cards and scroll lists assembled from engine widgets.
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/transform.h"
+
+namespace perfui {
+
+// A horizontal bar: grey track, a fill in `fill` colour, a small handle. The slider's
+// object is named `name`; its fill image is the child "Fill Area/Fill".
+engine::ui::Slider* MakeBar(engine::SceneObject* parent, const std::string& name, engine::ui::Color fill,
+                            float height = 28, bool withHandle = true);
+
+// A white rounded dropdown with its list template below it.
+engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::string& name,
+                                   const std::vector<std::string>& options = {});
+
+// A vertical scroll list over the parent; returns the scroll view. Its content (child
+// "Viewport/Content") lays out its children top to bottom and fits their height.
+engine::ui::ScrollRect* MakeScrollList(engine::SceneObject* parent, const std::string& name, float spacing = 16,
+                                       float padding = 24);
+
+// A child whose height a vertical layout gives (preferred height).
+engine::ui::Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, float height,
+                                   bool active = true);
+
+// A small round icon button with a text glyph.
+engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::string& name, const std::string& glyph,
+                                    engine::ui::Color bg, engine::ui::Color ink);
+
+}  // namespace perfui

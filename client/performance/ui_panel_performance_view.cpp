@@ -1,0 +1,585 @@
+// The display side of the performance page: lines, titles, focus, dropdown mirrors,
+// selection, setup from the home panel.
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/date_time_ex.h"
+#include "client/performance/gauge_text_format.h"
+#include "client/performance/performance_analytics.h"
+#include "client/performance/performance_periods.h"
+#include "client/performance/ui_line_gauge.h"
+#include "client/performance/ui_line_player.h"
+#include "client/performance/ui_panel_performance.h"
+#include "client/performance/ui_panel_selection_id.h"
+#include "client/performance/ui_search_popup.h"
+#include "client/ui/loading_spin_handler.h"
+#include "client/ui/string_concat_localize.h"
+#include "engine/scene/loop.h"
+#include "engine/tween/ui_tweens.h"
+#include "engine/ui/layout/layout_rebuilder.h"
+
+namespace {
+
+void Spin(int delta) {
+  if (auto* spinner = LoadingSpinHandler::Instance())
+    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
+}
+
+// "Equipe 5" -> "5" (only when the name begins with the word).
+std::string StripLeading(const std::string& name, const std::string& word) {
+  if (name.rfind(word, 0) != 0) return name;
+  std::string out;
+  size_t pos = 0;
+  while (true) {
+    const size_t at = name.find(word, pos);
+    out += name.substr(pos, at == std::string::npos ? std::string::npos : at - pos);
+    if (at == std::string::npos) break;
+    pos = at + word.size();
+  }
+  const auto b = out.find_first_not_of(" \t");
+  const auto e = out.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : out.substr(b, e - b + 1);
+}
+
+std::string OwnerName(const PlayerShort& o) { return o.User.FirstName + " " + o.User.LastName; }
+bool HasOwner(const PlayerShort& o) { return o.Id > 0; }
+
+void SetOptions(engine::ui::Dropdown* d, const std::vector<std::string>& options, int value) {
+  if (!d) return;
+  d->ClearOptions();
+  d->AddOptions(options);
+  d->SetValueWithoutNotify(value);
+  d->SetInteractable(options.size() > 1);
+}
+
+std::vector<std::string> OptionTexts(const engine::ui::Dropdown* d) {
+  std::vector<std::string> out;
+  if (d)
+    for (auto& o : d->options) out.push_back(o.text);
+  return out;
+}
+
+}  // namespace
+
+bool ui_PanelPerformance::IsFocusedOnUser() const {
+  DataHandler* data = Handler();
+  auto me = data ? data->LoadMe() : nullptr;
+  return currentPlayer && me && currentPlayer->Id == me->Id;
+}
+
+engine::FrameTask ui_PanelPerformance::AfterFrames(int n, std::function<void()> callback) {
+  for (int i = 0; i < n; ++i) co_await engine::EndOfFrame();
+  if (callback) callback();
+}
+
+// ---- focus ----
+
+void ui_PanelPerformance::ShowFocus() {
+  if (!currentPlayer || IsFocusedOnUser()) {
+    if (EntityDropdown) EntityDropdown->Owner()->SetActive(query.displayMode == e_DisplayMode::GroupGauge);
+    if (buttonQuitFocus) buttonQuitFocus->Owner()->SetActive(false);
+    if (textFocus) textFocus->SetText("");
+    if (currentPlayer) return;
+  }
+  if (currentPlayer && IsFocusedOnUser()) return;
+  if (EntityDropdown) EntityDropdown->Owner()->SetActive(false);
+  std::string name;
+  e_ScopeEntity level = query.scopeEntity;
+  switch (level) {
+    case e_ScopeEntity::player:
+      if (currentPlayer) name = currentPlayer->LoadFullName();
+      break;
+    case e_ScopeEntity::team:
+      if (currentTeam) name = currentTeam->Name;
+      break;
+    case e_ScopeEntity::unit:
+      if (currentUnit) name = currentUnit->Name;
+      break;
+    case e_ScopeEntity::center:
+      if (currentCenter) name = currentCenter->Name;
+      break;
+    default:
+      level = e_ScopeEntity::national;
+      break;
+  }
+  if (textFocus) textFocus->SetText("Cible : " + name);
+  UpdateScopeEntity(level);
+  if (buttonQuitFocus) buttonQuitFocus->Owner()->SetActive(true);
+}
+
+void ui_PanelPerformance::QuitFocus() {
+  DataHandler* data = Handler();
+  if (!data) return;
+  if (query.displayMode == e_DisplayMode::Gauge) {
+    UpdateScopeEntity(e_ScopeEntity::team);
+    query.displayMode = e_DisplayMode::GroupGauge;
+    ShowDisplayMode(false);
+  } else {
+    const e_ScopeEntity own = static_cast<e_ScopeEntity>(std::clamp(query.userRole - 1, 0, 4));
+    UpdateScopeEntity(own);
+  }
+  ChangeFocus(data->LoadMe(), data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
+  UpdateScopeEntity(static_cast<e_ScopeEntity>(std::clamp(query.userRole - 1, 0, 4)));
+}
+
+void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::string&) {
+  DataHandler* data = Handler();
+  if (!data) return;
+  bool playerPath = level == e_ScopeEntity::player;
+  if (level != query.scopeEntity) {
+    if (query.displayMode == e_DisplayMode::Gauge && level == e_ScopeEntity::player) {
+      UpdateScopeEntity(e_ScopeEntity::player);
+    } else {
+      UpdateScopeEntity(level);
+    }
+  }
+  query.filterValue = id;
+  if (!playerPath) {
+    if (level == e_ScopeEntity::team) {
+      auto team = data->LoadTeamById(id, std::nullopt);
+      auto unit = team ? team->LoadUnit() : nullptr;
+      ChangeFocus(nullptr, team, unit, unit ? unit->LoadCenter() : nullptr);
+    } else if (level == e_ScopeEntity::unit) {
+      auto unit = data->LoadUnitById(id, std::nullopt);
+      ChangeFocus(nullptr, nullptr, unit, unit ? unit->LoadCenter() : nullptr);
+    } else if (level == e_ScopeEntity::center) {
+      ChangeFocus(nullptr, nullptr, nullptr, data->LoadCenterById(id, std::nullopt));
+    } else {
+      return;
+    }
+    requestGauges = true;
+    return;
+  }
+  auto me = data->LoadMe();
+  const bool rankingView = query.displayMode == e_DisplayMode::Gauge;
+  if (me && me->Id == id) {
+    ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
+    if (rankingView) UpdateScopeEntity(e_ScopeEntity::team);
+    return;
+  }
+  Spin(+1);
+  engine::Ref<ui_PanelPerformance> self(this);
+  data->LoadPlayerDetailsById(id, [self, rankingView](std::shared_ptr<PlayerDetails> player) {
+    Spin(-1);
+    if (!self || !player) return;  // the focus stays as it was
+    self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
+    if (rankingView) self->UpdateScopeEntity(e_ScopeEntity::team);
+    self->requestGauges = true;
+  });
+}
+
+void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
+  DataHandler* data = Handler();
+  if (!data) return;
+  query.filterValue = id;
+  if (level == e_ScopeEntity::player) {
+    auto me = data->LoadMe();
+    if (me && me->Id == id) {
+      ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
+      return;
+    }
+    Spin(+1);
+    engine::Ref<ui_PanelPerformance> self(this);
+    data->LoadPlayerDetailsById(id, [self](std::shared_ptr<PlayerDetails> player) {
+      Spin(-1);
+      if (!self || !player) return;
+      self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
+      self->requestGauges = true;
+    });
+    return;
+  }
+  const e_ScopeEntity kept = query.scopeEntity;
+  SelectID(static_cast<int64_t>(id), level, "");
+  if (kept != query.scopeEntity) UpdateScopeEntity(kept);
+}
+
+// ---- setup from the home panel ----
+
+void ui_PanelPerformance::Setup(e_ScopeEntity scope, e_Periodicity periodicity, int offsetDate, e_ScopeEntity aggr,
+                                std::shared_ptr<Gauge> g, std::shared_ptr<Job> job) {
+  scopePeriodicity = periodicity;
+  currentDate = PerformancePeriods::Offset(today, periodicity, -offsetDate);
+  if (const auto b = PerformancePeriods::Compute(periodicity, currentDate, engine::locale::Culture::FrFr())) {
+    query.datePrev = DateTimeEx::FormatDateTime(b->datePrev);
+    query.dateStart = DateTimeEx::FormatDateTime(b->dateStart);
+    query.dateEnd = DateTimeEx::FormatDateTime(b->dateEnd);
+  }
+  pendingDateValue = offsetDate;
+  engine::Ref<ui_PanelPerformance> self(this);
+  UpdateAvaibleGauges([self, scope, aggr, g, job] {
+    if (!self) return;
+    if (g) {
+      self->gauge = g;
+      self->SetDisplayMode(e_DisplayMode::Gauge);
+    } else {
+      self->SetDisplayMode(e_DisplayMode::GroupGauge);
+    }
+    // The scope and aggregation the user asked for hold in the view that opens.
+    self->UpdateScopeEntity(scope);
+    self->UpdateAggregateBy(aggr);
+    if (job) {
+      const int pos = self->filters.PositionOfJob(job->Id);
+      self->filters.JobsDropdown.value = std::max(0, pos);
+    }
+    if (g) {
+      const int64_t id = g->Id;
+      // After the jobs step has rebuilt the gauge list.
+      self->StartTask(self->AfterFrames(4, [self, id] {
+        if (self && self->filters.PositionOfGauge(id) >= 0) self->SelectGaugeID(static_cast<int>(id));
+      }));
+    }
+    self->requestGauges = true;
+  });
+}
+
+// ---- display mode ----
+
+void ui_PanelPerformance::ShowDisplayMode(bool) {
+  DestroyLines();
+  const bool ranking = query.displayMode == e_DisplayMode::Gauge;
+  if (EntityDropdown) EntityDropdown->Owner()->SetActive(!ranking && (!currentPlayer || IsFocusedOnUser()));
+  if (ScopeDropdown) ScopeDropdown->Owner()->SetActive(ranking);
+  if (EntityRankingDropdown) EntityRankingDropdown->Owner()->SetActive(ranking);
+  if (ValueDropdown) ValueDropdown->Owner()->SetActive(ranking);
+  if (ButtonClose) ButtonClose->SetActive(ranking);
+  if (MainTitle) {
+    if (ranking) {
+      const SoloJobGauge* sel = filters.SelectedGauge();
+      std::string name = gauge ? gauge->Name : "";
+      if (sel) {
+        if (DataHandler* data = Handler())
+          if (auto g = data->LoadGaugeById(sel->Id)) name = g->Name;
+      }
+      MainTitle->SetText("<sprite=13>" + name);
+      MainTitle->alignment = engine::ui::TextAnchor::MiddleCenter;
+    } else {
+      MainTitle->SetText("<sprite=13>Performance");
+      MainTitle->alignment = engine::ui::TextAnchor::MiddleLeft;
+    }
+  }
+  if (isRankingDropdownOpen && RankingDropdownContainer && RankingDropdownContainer->ChildTransform(0)) {
+    const float h = RankingDropdownContainer->ChildTransform(0)->Size().y;
+    RankingDropdownContainer->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, h);
+  }
+}
+
+void ui_PanelPerformance::DestroyLines() {
+  engine::Loop* loop = engine::Loop::Current();
+  for (auto& line : InstantiatedLines)
+    if (line && loop) loop->DestroyNow(line.Get());
+  InstantiatedLines.clear();
+}
+
+engine::SceneObject* ui_PanelPerformance::AddLine(const engine::Template& t, const std::string& name) {
+  if (!t.build || !ContentLineParent) return nullptr;
+  engine::SceneObject* line = engine::Instantiate(t, ContentLineParent.Get());
+  if (!line) return nullptr;
+  line->SetName(name);
+  InstantiatedLines.emplace_back(line);
+  return line;
+}
+
+void ui_PanelPerformance::PopulateGaugeResult(const std::vector<Result>& list, const std::optional<Result>& me,
+                                              e_Periodicity periodicity, bool addMode) {
+  if (!ContentLineParent) return;
+  if (!addMode) {
+    DestroyLines();
+    if (!list.empty()) maxGaugeValue = std::trunc(static_cast<float>(list.front().Value));
+  }
+  if (list.empty()) {
+    if (!InstantiatedLines.empty()) return;
+    AddLine(LineNoGaugeTemplate, "LineNoGauge");
+    return;
+  }
+  DataHandler* data = Handler();
+  if (query.displayMode == e_DisplayMode::Gauge) {
+    const Result& first = list.front();
+    auto g = data ? data->LoadGaugeById(first.GaugeId) : nullptr;
+    const auto figure = GaugeTextFormat::PlayerFigure(first, g.get(), query.rank);
+    if (!figure) return;  // no bar maximum can be computed for this answer
+    maxGaugeValue = *figure;
+    if (me && !addMode) {
+      if (auto* line = AddLine(PlayerLineTemplate, "Gauge Me"))
+        if (auto* lp = line->GetComponent<ui_LinePlayer>()) {
+          lp->IsGold = true;
+          lp->UpdateAll(*me, maxGaugeValue, query.rank, query.aggregateBy, popupProfile);
+        }
+    }
+    for (const Result& r : list)
+      if (auto* line = AddLine(PlayerLineTemplate, "Gauge " + std::to_string(r.Rank)))
+        if (auto* lp = line->GetComponent<ui_LinePlayer>())
+          lp->UpdateAll(r, maxGaugeValue, query.rank, query.aggregateBy, popupProfile);
+  } else {
+    int color = 0;
+    for (const Result& r : list) {
+      engine::SceneObject* line = AddLine(GaugeLineTemplate, "Gauge " + std::to_string(r.GaugeId));
+      const e_GaugeColor c = static_cast<e_GaugeColor>(color);
+      color = (color + 1) % 3;
+      if (!line) continue;
+      auto* lg = line->GetComponent<ui_LineGauge>();
+      if (!lg) continue;
+      lg->UpdateAll(r, data ? data->LoadGaugeById(r.GaugeId) : nullptr, c, periodicity, query.scopeEntity);
+      if (lg->GaugeButton) {
+        lg->GaugeButton->onClick.RemoveAllListeners();
+        engine::Ref<ui_PanelPerformance> self(this);
+        engine::Ref<ui_LineGauge> lineRef(lg);
+        lg->GaugeButton->onClick.AddListener([self, lineRef] {
+          if (self && lineRef) self->OpenGaugeRanking(lineRef->GetGauge());
+        });
+      }
+    }
+  }
+  if (scrollOcclusion) scrollOcclusion->Init();
+}
+
+void ui_PanelPerformance::OpenGaugeRanking(std::shared_ptr<Gauge> g) {
+  if (!g) return;
+  if (performanceAnalytic) performanceAnalytic->TriggerAnalyticEvent();
+  gauge = std::move(g);
+  const int pos = filters.PositionOfGauge(gauge->Id);
+  if (pos >= 0) filters.GaugesDropdown.value = pos;
+  SetDisplayMode(e_DisplayMode::Gauge);
+  StartTask(AfterFrames(1, [this] {
+    query.aggregateBy = "player";
+    UpdateAggregateBy(e_ScopeEntity::player);
+  }));
+}
+
+// ---- information block ----
+
+void ui_PanelPerformance::UpdatePerformanceTitleInfos() {
+  DataHandler* data = Handler();
+  if (SearchButton) {
+    SearchButton->Owner()->SetActive(true);
+    SearchButton->onClick.RemoveAllListeners();
+    engine::Ref<ui_PanelPerformance> self(this);
+    SearchButton->onClick.AddListener([self] {
+      if (!self || !self->searchPopup) return;
+      ui_SearchPopup* popup = self->searchPopup.Get();
+      popup->Owner()->SetActive(true);
+      const e_ScopeEntity own = static_cast<e_ScopeEntity>(std::clamp(self->query.userRole - 1, 0, 4));
+      popup->Initialize(own, false, -1, own);
+      // One subscription however often the popup is opened: one pick focuses once.
+      self->searchSelection.Disconnect();
+      self->searchSelection = popup->onResultSelected.Connect(
+          [self](int64_t id, e_ScopeEntity level, const std::string& name) {
+            if (self) self->SelectID(id, level, name);
+          });
+    });
+  }
+  if (!performanceInformations || !data) return;
+  std::string full, second, team, unit, center, image;
+  int64_t playerId = -1;
+  auto loc = [](const char* key, const std::string& v) { return StringConcatLocalize::Localize(key, v); };
+  switch (query.scopeEntity) {
+    case e_ScopeEntity::player:
+      if (currentPlayer && currentPlayer->Id >= 0) {
+        full = currentPlayer->LoadFullName();
+        auto job = data->LoadJobById(currentPlayer->Job);
+        second = loc("PROFIL/ACTIVITY:", job ? job->Name : "") + " " + currentPlayer->Tag.value_or("");
+        auto t = currentPlayer->LoadTeam();
+        auto u = currentPlayer->LoadUnit();
+        auto c = currentPlayer->LoadCenter();
+        team = loc("PROFIL/TEAM:", t ? StripLeading(t->Name, "Equipe") : "");
+        unit = loc("PROFIL/UNITY:", u ? StripLeading(u->Name, "Unité") : "");
+        center = loc("PROFIL/CENTER:", c ? StripLeading(c->Name, "Centre") : "");
+        image = currentPlayer->Avatar.Thumbnail;
+        playerId = currentPlayer->Id;
+      } else {
+        full = "Aucun conseiller selectionné";
+      }
+      break;
+    case e_ScopeEntity::team:
+      if (currentTeam && currentTeam->Id >= 0) {
+        full = StripLeading(currentTeam->Name, "Equipe");
+        if (HasOwner(currentTeam->Owner)) second = "Manager : " + OwnerName(currentTeam->Owner);
+        if (currentUnit) unit = loc("PROFIL/UNITY:", StripLeading(currentUnit->Name, "Unité"));
+        if (currentCenter) center = loc("PROFIL/CENTER:", StripLeading(currentCenter->Name, "Centre"));
+        image = !currentTeam->Icon.empty() ? currentTeam->Icon : currentTeam->Owner.AvatarThumbnail;
+        playerId = HasOwner(currentTeam->Owner) ? currentTeam->Owner.Id : -1;
+      } else {
+        full = "Aucune équipe selectionnée";
+      }
+      break;
+    case e_ScopeEntity::unit:
+      if (currentUnit && currentUnit->Id >= 0) {
+        full = StripLeading(currentUnit->Name, "Unité");
+        if (HasOwner(currentUnit->Owner)) second = "Responsable d'unité : " + OwnerName(currentUnit->Owner);
+        if (currentCenter) unit = loc("PROFIL/CENTER:", StripLeading(currentCenter->Name, "Centre"));
+        image = currentUnit->Owner.AvatarThumbnail;
+        playerId = HasOwner(currentUnit->Owner) ? currentUnit->Owner.Id : -1;
+      } else {
+        full = "Aucune unité selectionnée";
+      }
+      break;
+    case e_ScopeEntity::center:
+      if (currentCenter && currentCenter->Id >= 0) {
+        full = StripLeading(currentCenter->Name, "Centre");
+        if (HasOwner(currentCenter->Owner)) {
+          second = "Responsable de centre : " + OwnerName(currentCenter->Owner);
+          image = currentCenter->Owner.AvatarThumbnail;
+          playerId = currentCenter->Owner.Id;
+        }
+      } else {
+        full = "Aucun centre selectionné";
+      }
+      break;
+    case e_ScopeEntity::national:
+      full = "National";
+      break;
+    default:
+      return;
+  }
+  performanceInformations->UpdateInfos(full, second, team, unit, center, image, playerId);
+}
+
+void ui_PanelPerformance::ToggleRankingDropdown() {
+  if (!RankingDropdownContainer) return;
+  isRankingDropdownOpen = !isRankingDropdownOpen;
+  engine::ui::Transform* first = RankingDropdownContainer->ChildTransform(0);
+  const float target = isRankingDropdownOpen && first ? first->Size().y : defaultToggleMaskHeight;
+  if (RankingDropdownChevron) {
+    chevronTween.Kill();
+    chevronTween = engine::tween::RotateTo(RankingDropdownChevron, isRankingDropdownOpen ? 180.f : 0.f, 0.3)
+                       .SetEase(engine::tween::Ease::InOutCirc);
+  }
+  rankingTween.Kill();
+  engine::Ref<engine::ui::Transform> c = RankingDropdownContainer;
+  rankingTween = engine::tween::To<float>([c] { return c ? c->Size().y : 0.f; },
+                                          [c](float h) {
+                                            if (c) c->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, h);
+                                          },
+                                          target, 0.3)
+                     .SetEase(engine::tween::Ease::InOutCirc)
+                     .BindTo(RankingDropdownContainer.Get());
+}
+
+// ---- selection lists ----
+
+void ui_PanelPerformance::DisplayPanelSelectionID() {
+  DataHandler* data = Handler();
+  if (!panelSelectionID || !data) return;
+  engine::Ref<ui_PanelSelectionID> list = panelSelectionID;
+  const e_ScopeEntity level = query.scopeEntity;
+  std::vector<ui_PanelSelectionID::Entry> entries;
+  auto show = [list, level](const std::vector<ui_PanelSelectionID::Entry>& e) {
+    if (!list) return;
+    list->DisplayList(e, level);
+    list->Owner()->SetActive(true);
+  };
+  switch (level) {
+    case e_ScopeEntity::player: {
+      const int64_t teamId = currentPlayer ? currentPlayer->Team : -1;
+      data->LoadTeamPlayersList(teamId, false, [show](std::shared_ptr<std::vector<PlayerShort>> players) {
+        std::vector<ui_PanelSelectionID::Entry> e;
+        if (players)
+          for (auto& p : *players) e.emplace_back(static_cast<int>(p.Id), p.User.FirstName + " " + p.User.LastName);
+        show(e);
+      });
+      return;
+    }
+    case e_ScopeEntity::team:
+      if (auto l = data->GetTeamList())
+        for (auto& t : *l) entries.emplace_back(static_cast<int>(t.Id), t.Name);
+      break;
+    case e_ScopeEntity::unit:
+      if (auto l = data->GetUnitList())
+        for (auto& u : *l) entries.emplace_back(static_cast<int>(u.Id), u.Name);
+      break;
+    case e_ScopeEntity::center:
+      if (auto l = data->GetCenterList())
+        for (auto& c : *l) entries.emplace_back(static_cast<int>(c.Id), c.Name);
+      break;
+    default:
+      break;
+  }
+  show(entries);
+}
+
+void ui_PanelPerformance::DisplayPanelSelectionGaugeID() {
+  DataHandler* data = Handler();
+  if (!panelSelectionID || !data) return;
+  std::vector<ui_PanelSelectionID::Entry> entries;
+  const auto end = PerformancePeriods::ParseDate(query.dateEnd);
+  if (auto l = data->GetGaugeList())
+    for (auto& g : *l)
+      if (JobGaugeFilters::IsValidInPeriod(g, currentDate, end)) entries.emplace_back(static_cast<int>(g.Id), g.Name);
+  panelSelectionID->DisplayList(entries);
+  panelSelectionID->Owner()->SetActive(true);
+}
+
+// ---- the scene's controls ----
+
+void ui_PanelPerformance::UpdateEntityDropdown() {
+  int a = -1;
+  if (query.displayMode == e_DisplayMode::Gauge) {
+    if (ScopeDropdown) a = 3 - ScopeDropdown->Value();
+  } else if (EntityDropdown) {
+    a = EntityDropdown->Value() - query.userRole + 5;
+    if (ScopeDropdown) ScopeDropdown->SetValueWithoutNotify(a);
+  }
+  if (a < 0 || a > 4) return;
+  UpdateScopeEntity(static_cast<e_ScopeEntity>(4 - a));
+}
+
+void ui_PanelPerformance::UpdateAggregateByFromDropdown(int value) {
+  // Positions count in the list trimmed to the user's R levels (national .. player).
+  const int untrimmed = value + 5 - std::clamp(query.userRole, 1, 5);
+  if (untrimmed < 0 || untrimmed > 4) return;
+  UpdateAggregateBy(static_cast<e_ScopeEntity>(4 - untrimmed));
+}
+
+void ui_PanelPerformance::UpdatePeriodicityDropdown(int value) {
+  static const e_Periodicity byValue[] = {e_Periodicity::Day, e_Periodicity::Month, e_Periodicity::Year};
+  if (value < 0 || value > 2) return;
+  currentDate = today;
+  UpdateScopePeriodicity(byValue[value]);
+}
+
+void ui_PanelPerformance::UpdateGaugesDropdown() {
+  filters.GaugesStep();
+  if (const SoloJobGauge* g = filters.SelectedGauge()) SelectGaugeID(static_cast<int>(g->Id));
+}
+
+void ui_PanelPerformance::SetDateDropdownOptions() {
+  shownDatePeriodicity = scopePeriodicity;
+  const int value = pendingDateValue >= 0 ? pendingDateValue : 0;
+  pendingDateValue = -1;
+  SetOptions(DateDropdown.Get(),
+             PerformancePeriods::DateDropdownOptions(scopePeriodicity, today, engine::locale::Culture::FrFr()), value);
+}
+
+void ui_PanelPerformance::OnLateFrame() { SyncDropdownViews(); }
+
+void ui_PanelPerformance::SyncDropdownViews() {
+  if (jobsDropdownView && OptionTexts(jobsDropdownView.Get()) != filters.JobsDropdown.options)
+    SetOptions(jobsDropdownView.Get(), filters.JobsDropdown.options, filters.JobsDropdown.value);
+  if (jobsDropdownView && jobsDropdownView->Value() != filters.JobsDropdown.value && filters.JobsDropdown.value >= 0)
+    jobsDropdownView->SetValueWithoutNotify(filters.JobsDropdown.value);
+  if (gaugesDropdownView && OptionTexts(gaugesDropdownView.Get()) != filters.GaugesDropdown.options)
+    SetOptions(gaugesDropdownView.Get(), filters.GaugesDropdown.options, filters.GaugesDropdown.value);
+  if (gaugesDropdownView && gaugesDropdownView->Value() != filters.GaugesDropdown.value &&
+      filters.GaugesDropdown.value >= 0)
+    gaugesDropdownView->SetValueWithoutNotify(filters.GaugesDropdown.value);
+  if (DateDropdown && shownDatePeriodicity != scopePeriodicity) SetDateDropdownOptions();
+  if (ValueDropdown && gauge) {
+    const std::vector<std::string> names = {PrimerySecondaryRankToString(gauge->GetPrimaryRank()),
+                                            PrimerySecondaryRankToString(gauge->GetSecondaryRank())};
+    if (OptionTexts(ValueDropdown.Get()) != names) SetOptions(ValueDropdown.Get(), names, 0);
+    const int v = query.rank != gauge->GetPrimaryRank() ? 1 : 0;
+    if (ValueDropdown->Value() != v) ValueDropdown->SetValueWithoutNotify(v);
+  }
+  if (ScopeDropdown && query.displayMode == e_DisplayMode::Gauge) {
+    const int v = std::clamp(static_cast<int>(query.scopeEntity) - 1, 0, 3);
+    if (ScopeDropdown->Value() != v) ScopeDropdown->SetValueWithoutNotify(v);
+  }
+  if (EntityRankingDropdown) {
+    const auto aggr = ParseScopeEntity(query.aggregateBy).value_or(e_ScopeEntity::player);
+    const int v = (4 - static_cast<int>(aggr)) - (5 - std::clamp(query.userRole, 1, 5));
+    if (v >= 0 && EntityRankingDropdown->Value() != v) EntityRankingDropdown->SetValueWithoutNotify(v);
+  }
+  if (EntityDropdown && query.displayMode == e_DisplayMode::GroupGauge) {
+    const int v = (4 - static_cast<int>(query.scopeEntity)) + query.userRole - 5;
+    if (v >= 0 && EntityDropdown->Value() != v) EntityDropdown->SetValueWithoutNotify(v);
+  }
+}
