@@ -4,7 +4,9 @@
 
 #include "client/core/save_module.h"
 #include "client/data/data_handler.h"
+#include "client/shell/maintainence.h"
 #include "client/shell/push_set_up.h"
+#include "client/shell/ui_dev_settings.h"
 #include "client/shell/settings_manager.h"
 #include "client/shell/ui_footer_social.h"
 #include "client/shell/ui_header_panel.h"
@@ -14,6 +16,7 @@
 #include "client/ui/ui_loading.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/transform.h"
 #include "tests/client/shell/app_harness.h"
 
@@ -108,6 +111,31 @@ TEST_F(StartUpTest, WipeTapSequenceWipesLocalDataOnlyWhenTapsFollowQuickly) {
   EXPECT_TRUE(log.AnyContaining("Vibrate"));
 }
 
+TEST_F(StartUpTest, LoginButtonPlaysItsActionSoundOnEveryClick) {
+  app.Audio().Clear();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(d().Tap("LoginButton"));
+    ASSERT_TRUE(d().Tap("ButtonOK"));
+  }
+  EXPECT_EQ(app.Audio().PlayCount("action"), 2);
+  EXPECT_EQ(app.Audio().PlayCount("positif"), 2);
+}
+
+TEST_F(StartUpTest, SwitchDataChangesTheServerEnvironmentAndRefusesAnUnknownOne) {
+  auto* dev = engine::Scene::FindObjectOfType<ui_DevSettings>();
+  ASSERT_NE(dev, nullptr);
+  auto other = std::make_shared<UrlData>(*app.Assets().app.Url);
+  other->jsonUrl = "http://127.0.0.1:2/";
+  dev->urls.push_back(other);
+  dev->notifications.push_back(app.Assets().app.Notifications);
+  dev->SwitchData(1);
+  EXPECT_EQ(DataHandler::Instance()->Url->jsonUrl, "http://127.0.0.1:2/");
+  engine::LogCapture log;
+  dev->SwitchData(5);
+  EXPECT_EQ(DataHandler::Instance()->Url->jsonUrl, "http://127.0.0.1:2/");
+  EXPECT_TRUE(log.AnyContaining("no environment 5"));
+}
+
 TEST(VersionDataTest, NegativePartsAreStoredAsZero) {
   VersionData v;
   v.SetMajor(2);
@@ -127,6 +155,25 @@ class ComponentTest : public ::testing::Test {
  protected:
   engine::Loop loop;
 };
+
+TEST_F(ComponentTest, MaintenanceReleasesAssetsOnlyWhenAsked) {
+  int unloads = 0;
+  engine::Resources::AddUnloader([&] {
+    ++unloads;
+    return 0;
+  });
+  auto* m = loop.CreateObject("Maintainence")->AddComponent<Maintainence>();
+  m->StartTask(m->UnloadResourcesLoop());
+  loop.Advance(6);
+  EXPECT_EQ(unloads, 0);
+  m->UnloadAssets();
+  loop.Advance(5.1);
+  EXPECT_EQ(unloads, 1);
+  EXPECT_FALSE(m->AskForUnload());
+  loop.Advance(10);
+  EXPECT_EQ(unloads, 1);
+  engine::Resources::Clear();
+}
 
 TEST_F(ComponentTest, LocalLoadingPanelCountsLikeTheSpinner) {
   auto* o = loop.CreateObject("Widget");

@@ -328,7 +328,13 @@ TEST_F(FirstRunTest, ResumeWithAValidTokenRefreshesTheHeader) {
   app().Loop().SetAppPaused(false);
   ASSERT_TRUE(d().WaitUntil([&] { return refreshed == 1; }, kNetLimit));
   EXPECT_TRUE(HasStoredToken());
-  EXPECT_EQ(Text("goldTokenText"), std::to_string(ServerBalances().gold_tokens));
+  int gold = ServerBalances().gold_tokens;
+  EXPECT_EQ(Text("goldTokenText"), std::to_string(gold));
+  // The header now follows the refreshed record: a change of it counts up on screen.
+  DataHandler::Instance()->LoadMe()->ModifyTokenAmount(4, 5);
+  d().SetRealTime(false);
+  d().Advance(2.7);
+  EXPECT_EQ(Text("goldTokenText"), std::to_string(gold + 5));
 }
 
 TEST_F(FirstRunTest, WipeTapSequenceWipesLocalData) {
