@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/json/json.h"
-#include "ranking_records.h"
+#include "client/performance/page.h"
 
 namespace {
 
@@ -18,12 +18,11 @@ std::string MakePage(int lines) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     return seed >> 33;
   };
-  benchjson::Page page;
+  Page page;
   page.Count = 12034;
   page.Next = "https://palmares.example/api/ranking/?gauge=7&level=player&page=3";
-  page.Previous = "https://palmares.example/api/ranking/?gauge=7&level=player&page=1";
   for (int i = 0; i < lines; ++i) {
-    benchjson::Result r;
+    Result r;
     r.CenterId = 3 + static_cast<int64_t>(next() % 3);
     r.UnitId = 10 + static_cast<int64_t>(next() % 10);
     r.TeamId = 100 + static_cast<int64_t>(next() % 40);
@@ -32,7 +31,7 @@ std::string MakePage(int lines) {
     r.GaugeId = 7;
     r.GaugeName = "Taux de résolution au premier appel";
     r.GaugeIcon = "gauges/icons/resolution.png";
-    r.Periodicity = 2;
+    r.periodicity = 2;
     if (i % 3) r.Type = 1;
     r.MinTotal = 20;
     r.Value = static_cast<double>(next() % 10000) / 7.0;
@@ -70,7 +69,7 @@ const std::string& Body() {
 void BM_ReadPageIntoRecords(benchmark::State& state) {
   const std::string& body = Body();
   for (auto _ : state) {
-    auto page = engine::json::Read<benchjson::Page>(body);
+    auto page = engine::json::Read<Page>(body);
     if (!page || page->Results.size() != 1000) state.SkipWithError("page did not read");
     benchmark::DoNotOptimize(page);
   }
@@ -81,7 +80,7 @@ void BM_ReadPageIntoRecords(benchmark::State& state) {
 void BM_ReadPageViaDocument(benchmark::State& state) {
   const std::string& body = Body();
   for (auto _ : state) {
-    auto page = engine::json::ReadViaDocument<benchjson::Page>(body);
+    auto page = engine::json::ReadViaDocument<Page>(body);
     benchmark::DoNotOptimize(page);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
@@ -99,7 +98,7 @@ void BM_PlainNlohmannParse(benchmark::State& state) {
 void BM_BindParsedDocument(benchmark::State& state) {
   const auto doc = nlohmann::json::parse(Body());
   for (auto _ : state) {
-    auto page = engine::json::ReadDocument<benchjson::Page>(doc);
+    auto page = engine::json::ReadDocument<Page>(doc);
     benchmark::DoNotOptimize(page);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
