@@ -9,8 +9,6 @@
 
 namespace engine {
 
-bool NamePathMatches(const SceneObject& o, std::string_view path);
-
 namespace {
 Loop*& CurrentLoop() {
   static Loop* current = nullptr;
@@ -73,7 +71,7 @@ SceneObject* Loop::Find(std::string_view path, bool activeOnly) const {
   auto visit = [&](const SceneObject& o) {
     if (found || o.destroyed_) return false;
     if (activeOnly && !o.ActiveInHierarchy()) return false;
-    if (NamePathMatches(o, path)) found = const_cast<SceneObject*>(&o);
+    if (NamePathEndsWith(o, path)) found = const_cast<SceneObject*>(&o);
     return !found;
   };
   for (auto& r : kept_) {

@@ -146,7 +146,7 @@ SceneObject* SceneObject::CreateChild(std::string name, bool active) {
   return loop_->CreateObject(std::move(name), this, active);
 }
 
-static bool PathEndsWith(const SceneObject& o, std::string_view path) {
+bool NamePathEndsWith(const SceneObject& o, std::string_view path) {
   // Compare name segments from the end.
   const SceneObject* cur = &o;
   while (!path.empty()) {
@@ -160,14 +160,13 @@ static bool PathEndsWith(const SceneObject& o, std::string_view path) {
   return true;
 }
 
-bool NamePathMatches(const SceneObject& o, std::string_view path) { return PathEndsWith(o, path); }
 
 SceneObject* SceneObject::Find(std::string_view path) const {
   SceneObject* found = nullptr;
   for (auto& c : children_) {
     c->VisitSubtree([&](const SceneObject& o) {
       if (found) return false;
-      if (!o.destroyed_ && PathEndsWith(o, path)) found = const_cast<SceneObject*>(&o);
+      if (!o.destroyed_ && NamePathEndsWith(o, path)) found = const_cast<SceneObject*>(&o);
       return !found;
     });
     if (found) break;

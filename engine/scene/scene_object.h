@@ -144,6 +144,9 @@ class SceneObject final : public Object {
   uint64_t serial_ = 0;
 };
 
+// Whether the object's name path ends with `path` ("Panel/Button" matches ".../Panel/Button").
+bool NamePathEndsWith(const SceneObject& object, std::string_view path);
+
 template <class T> T* Component::GetComponent() const { return owner_ ? owner_->GetComponent<T>() : nullptr; }
 
 }  // namespace engine

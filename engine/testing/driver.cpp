@@ -16,19 +16,6 @@ namespace engine::testing {
 
 namespace {
 
-bool NamePathEndsWith(const SceneObject& o, std::string_view path) {
-  const SceneObject* cur = &o;
-  while (!path.empty()) {
-    if (!cur) return false;
-    size_t slash = path.rfind('/');
-    std::string_view seg = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (cur->Name() != seg) return false;
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-    cur = cur->Parent();
-  }
-  return true;
-}
-
 std::string Quote(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
 }  // namespace
