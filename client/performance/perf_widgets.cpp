@@ -138,3 +138,12 @@ engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::stri
 }
 
 }  // namespace perfui
+
+namespace perfui {
+
+void LineCulling::OnVisibilityChanged(bool visible) {
+  shown = visible;
+  for (auto* g : Owner()->GetComponentsInChildren<engine::ui::Graphic>(true)) g->SetEnabled(visible);
+}
+
+}  // namespace perfui

@@ -37,3 +37,20 @@ engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::stri
                                     engine::ui::Color bg, engine::ui::Color ink);
 
 }  // namespace perfui
+
+#include "engine/ui/item_culling.h"
+
+namespace perfui {
+
+// Hides a list line's graphics while it is out of the scroll view's sight.
+class LineCulling : public engine::Component, public engine::ui::ICullable {
+  ENGINE_COMPONENT(LineCulling)
+ public:
+  void OnVisibilityChanged(bool visible) override;
+  bool Shown() const { return shown; }
+
+ private:
+  bool shown = true;
+};
+
+}  // namespace perfui

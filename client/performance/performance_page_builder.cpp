@@ -1,0 +1,275 @@
+// BuildPerformancePage: the performance panel with its filters, list and popups.
+#include "client/performance/perf_line_templates.h"
+#include "client/performance/perf_widgets.h"
+#include "client/performance/performance_analytics.h"
+#include "client/performance/performance_pages.h"
+#include "client/performance/ui_panel_home.h"
+#include "client/performance/ui_panel_performance.h"
+#include "client/performance/ui_panel_selection_id.h"
+#include "client/performance/ui_search_popup.h"
+#include "client/scene/scene_style.h"
+#include "client/scene/scene_widgets.h"
+#include "client/ui/scroll_end_event.h"
+#include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/toggle_group.h"
+
+using engine::ui::Color;
+using engine::ui::TextAnchor;
+using scene::Palette;
+using ts = scene::TypeSize;
+
+namespace {
+
+engine::ui::Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                              bool active = true) {
+  auto* t = engine::ui::CreateUiObject(name, parent, active);
+  t->SetAnchors({0, 1}, {0, 1});
+  t->SetPivot({0, 1});
+  t->SetSizeDelta({w, h});
+  t->SetAnchoredPosition({x, -top});
+  return t;
+}
+
+engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                          float size, Color c, bool bold = false) {
+  auto* text = scene::AddText(TopBox(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
+  text->raycastTarget = false;
+  text->wrap = false;
+  return text;
+}
+
+engine::ui::Dropdown* TopDropdown(engine::SceneObject* parent, const std::string& name, float x, float top, float w,
+                                  const std::vector<std::string>& options) {
+  auto* dd = perfui::MakeDropdown(parent, name, options);
+  auto* t = dd->GetTransform();
+  t->SetAnchors({0, 1}, {0, 1});
+  t->SetPivot({0, 1});
+  t->SetSizeDelta({w, 88});
+  t->SetAnchoredPosition({x, -top});
+  return dd;
+}
+
+// A full-page popup: scrim, a card, a title and a close button.
+engine::SceneObject* Overlay(engine::SceneObject* parent, const std::string& name, const std::string& title,
+                             engine::ui::Text** titleText, engine::ui::Button** close) {
+  auto* o = scene::Stretch(name, parent, 0, 0, 0, 0, false);
+  scene::AddImage(o->Owner(), Palette::Scrim);
+  auto* card = scene::Stretch("Card", o->Owner(), 40, 60, 40, 60);
+  scene::AddPanel(card->Owner(), Palette::Surface);
+  auto* t = TopText(card->Owner(), "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true);
+  t->SetText(title);
+  if (titleText) *titleText = t;
+  auto* closeT = scene::Place("ButtonCloseOverlay", card->Owner(), {1, 1}, {-24, -24}, {88, 88});
+  *close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
+  closeT->Owner()->GetComponent<engine::ui::Transform>();
+  (*close)->GetTransform()->StretchToParent();
+  engine::Ref<engine::SceneObject> self(o->Owner());
+  (*close)->onClick.AddListener([self] {
+    if (self) self->SetActive(false);
+  });
+  return card->Owner();
+}
+
+void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
+  engine::ui::Button* close = nullptr;
+  engine::SceneObject* card = Overlay(root, "SearchPopup", "Rechercher", nullptr, &close);
+  engine::SceneObject* popupObject = card->Parent();
+  auto* popup = popupObject->AddComponent<ui_SearchPopup>();
+  popup->searchRequests = popupObject->AddComponent<SearchRequests>();
+  auto* tabs = TopBox(card, "Tabs", 40, 130, 920, 88);
+  auto* h = tabs->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  h->spacing = 12;
+  auto* group = tabs->Owner()->AddComponent<engine::ui::ToggleGroup>();
+  const char* names[] = {"TabPlayer", "TabTeam", "TabUnit", "TabCenter"};
+  const char* labels[] = {"Conseiller", "Équipe", "Unité", "Centre"};
+  for (int i = 0; i < 4; ++i) {
+    auto* t = engine::ui::CreateUiObject(names[i], tabs->Owner());
+    auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
+    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
+    auto* on = scene::Stretch("On", t->Owner());
+    toggle->graphic = scene::AddPill(on->Owner(), Palette::Primary);
+    toggle->graphic->raycastTarget = false;
+    scene::Label("Label", t->Owner(), labels[i], ts::Label, Palette::TextMuted, true, TextAnchor::MiddleCenter)
+        ->raycastTarget = false;
+    toggle->SetIsOnWithoutNotify(i == 0);
+    toggle->SetGroup(group);
+    popup->listToggles.emplace_back(toggle);
+  }
+  auto* field = TopBox(card, "searchField", 40, 240, 700, 100);
+  popup->searchField = scene::MakeInput(field->Owner(), "Trois lettres au moins", false);
+  auto* sb = TopBox(card, "searchButton", 760, 240, 200, 100);
+  popup->searchButton = scene::MakeButton(sb->Owner(), "Chercher", scene::ButtonStyle::Primary);
+  auto* listArea = scene::Stretch("Results", card, 20, 20, 20, 370);
+  auto* scroll = perfui::MakeScrollList(listArea->Owner(), "resultList", 12, 20);
+  popup->resultList = scroll->content->Owner()->AddComponent<ui_SearchResultList>();
+  popup->resultList->rowTemplate = perfui::SearchRowTemplate();
+  auto* none = scene::Stretch("noResult", listArea->Owner(), 0, 0, 0, 0, false);
+  scene::Label("Text", none->Owner(), "Aucun résultat", ts::Body, Palette::TextMuted, false, TextAnchor::MiddleCenter);
+  popup->noResult = none->Owner();
+  panel->searchPopup = popup;
+}
+
+void BuildSelectionPanel(engine::SceneObject* root, ui_PanelPerformance* panel) {
+  engine::ui::Button* close = nullptr;
+  engine::ui::Text* title = nullptr;
+  engine::SceneObject* card = Overlay(root, "PanelSelectionID", "", &title, &close);
+  auto* sel = card->Parent()->AddComponent<ui_PanelSelectionID>();
+  sel->TextTitle = title;
+  sel->panelPerformance = panel;
+  auto* area = scene::Stretch("List", card, 20, 20, 20, 130);
+  auto* scroll = perfui::MakeScrollList(area->Owner(), "Scroll", 12, 20);
+  sel->Container = scroll->content->Owner();
+  sel->LineTemplate = perfui::SelectionLineTemplate();
+  panel->panelSelectionID = sel;
+}
+
+void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, float top) {
+  auto* card = TopBox(root, "PerformanceInformations", 40, top, 1000, 250);
+  scene::AddPanel(card->Owner(), Palette::Surface);
+  auto* info = card->Owner()->AddComponent<ui_PerformanceInformations>();
+  auto* pic = TopBox(card->Owner(), "Thumbnail", 32, 32, 150, 150);
+  auto* picImage = pic->Owner()->AddComponent<engine::ui::Image>();
+  picImage->sprite = scene::Sprites().disc;
+  picImage->color = Palette::AccentSoft;
+  info->Thumbnail = pic->Owner()->AddComponent<ui_LoadingImage>();
+  info->Thumbnail->image = picImage;
+  info->DefaultSprite = scene::Sprites().disc;
+  info->buttonProfil = pic->Owner()->AddComponent<engine::ui::Button>();
+  info->buttonProfil->targetGraphic = picImage;
+  info->fullName = TopText(card->Owner(), "fullName", 210, 28, 620, 64, ts::Heading, Palette::Text, true);
+  info->pseudo = TopText(card->Owner(), "pseudo", 210, 92, 620, 44, ts::Label, Palette::TextMuted);
+  info->teamName = TopText(card->Owner(), "teamName", 210, 138, 620, 40, ts::Small, Palette::TextMuted);
+  info->unitName = TopText(card->Owner(), "unitName", 210, 172, 620, 40, ts::Small, Palette::TextMuted);
+  info->centerName = TopText(card->Owner(), "centerName", 210, 206, 620, 40, ts::Small, Palette::TextMuted);
+  auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
+  panel->SearchButton = perfui::MakeRoundButton(searchT->Owner(), "SearchButton", "⌕", Palette::Primary, Color::White());
+  panel->SearchButton->GetTransform()->StretchToParent();
+  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -150}, {110, 80});
+  auto* listB = scene::MakeButton(listT->Owner(), "Liste", scene::ButtonStyle::Secondary, "Caption");
+  engine::Ref<ui_PanelPerformance> ref(panel);
+  listB->onClick.AddListener([ref] {
+    if (ref) ref->DisplayPanelSelectionID();
+  });
+  panel->performanceInformations = info;
+}
+
+}  // namespace
+
+void BuildPerformancePage(engine::SceneObject* page) {
+  auto* panelT = scene::Stretch("PanelPerformance", page);
+  engine::SceneObject* root = panelT->Owner();
+  scene::AddImage(root, Palette::Background)->raycastTarget = false;
+  auto* panel = root->AddComponent<ui_PanelPerformance>();
+  engine::Ref<ui_PanelPerformance> ref(panel);
+
+  // Title row.
+  panel->MainTitle = TopText(root, "MainTitle", 40, 24, 1000, 90, ts::Title, Palette::Text, true);
+  panel->MainTitle->SetText("<sprite=13>Performance");
+  auto* closeT = scene::Place("ButtonClose", root, {1, 1}, {-40, -24}, {90, 90});
+  auto* close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
+  close->GetTransform()->StretchToParent();
+  close->onClick.AddListener([ref] {
+    if (ref) ref->SetDisplayMode(e_DisplayMode::GroupGauge);
+  });
+  closeT->Owner()->SetActive(false);
+  panel->ButtonClose = closeT->Owner();
+
+  // Focus row.
+  panel->textFocus = TopText(root, "textFocus", 40, 120, 820, 64, ts::Body, Palette::Primary, true);
+  auto* quitT = scene::Place("buttonQuitFocus", root, {1, 1}, {-40, -116}, {200, 70});
+  panel->buttonQuitFocus = scene::MakeButton(quitT->Owner(), "Quitter", scene::ButtonStyle::Secondary);
+  quitT->Owner()->SetActive(false);
+
+  BuildInformations(root, panel, 200);
+
+  // Filters.
+  auto* filters = TopBox(root, "Filters", 40, 470, 1000, 330);
+  scene::AddPanel(filters->Owner(), Palette::Surface);
+  engine::SceneObject* f = filters->Owner();
+  panel->EntityDropdown = TopDropdown(f, "EntityDropdown", 24, 24, 310, {"National", "Centre", "Unité", "Équipe", "Conseiller"});
+  panel->ScopeDropdown = TopDropdown(f, "ScopeDropdown", 24, 24, 310, {"Équipe", "Unité", "Centre", "National"});
+  panel->ScopeDropdown->Owner()->SetActive(false);
+  panel->PeriodicityRankingDropdown = TopDropdown(f, "PeriodicityRankingDropdown", 346, 24, 300, {"Jour", "Mois", "Année"});
+  panel->PeriodicityRankingDropdown->SetValueWithoutNotify(1);
+  panel->DateDropdown = TopDropdown(f, "DateDropdown", 658, 24, 318, {});
+  panel->jobsDropdownView = TopDropdown(f, "JobsDropdown", 24, 124, 470, {});
+  panel->gaugesDropdownView = TopDropdown(f, "GaugesDropdown", 506, 124, 470, {});
+  // Ranking choices, folded under a chevron.
+  auto* container = TopBox(f, "RankingDropdownContainer", 0, 224, 1000, 90);
+  container->Owner()->AddComponent<engine::ui::RectMask>();
+  auto* choices = TopBox(container->Owner(), "RankingChoices", 0, 0, 1000, 100);
+  panel->EntityRankingDropdown =
+      TopDropdown(choices->Owner(), "EntityRankingDropdown", 24, 0, 470, {"National", "Centre", "Unité", "Équipe", "Conseiller"});
+  panel->ValueDropdown = TopDropdown(choices->Owner(), "ValueDropdown", 506, 0, 470, {});
+  panel->EntityRankingDropdown->Owner()->SetActive(false);
+  panel->ValueDropdown->Owner()->SetActive(false);
+  panel->RankingDropdownContainer = container;
+  auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, -30}, {64, 64});
+  auto* chevron = perfui::MakeRoundButton(chevronT->Owner(), "Chevron", "▾", Palette::Primary, Color::White());
+  chevron->GetTransform()->StretchToParent();
+  panel->RankingDropdownChevron = chevronT;
+  chevron->onClick.AddListener([ref] {
+    if (ref) ref->ToggleRankingDropdown();
+  });
+
+  panel->EntityDropdown->onValueChanged.AddListener([ref](int) {
+    if (ref) ref->UpdateEntityDropdown();
+  });
+  panel->ScopeDropdown->onValueChanged.AddListener([ref](int) {
+    if (ref) ref->UpdateEntityDropdown();
+  });
+  panel->EntityRankingDropdown->onValueChanged.AddListener([ref](int v) {
+    if (ref) ref->UpdateAggregateByFromDropdown(v);
+  });
+  panel->PeriodicityRankingDropdown->onValueChanged.AddListener([ref](int v) {
+    if (ref) ref->UpdatePeriodicityDropdown(v);
+  });
+  panel->DateDropdown->onValueChanged.AddListener([ref](int v) {
+    if (ref) ref->OnDateDropdownUpdate(v);
+  });
+  panel->ValueDropdown->onValueChanged.AddListener([ref](int) {
+    if (ref) ref->SwitchRank();
+  });
+  panel->jobsDropdownView->onValueChanged.AddListener([ref](int v) {
+    if (!ref) return;
+    ref->filters.JobsDropdown.value = v;
+    ref->UpdateJobsDropdown();
+  });
+  panel->gaugesDropdownView->onValueChanged.AddListener([ref](int v) {
+    if (!ref) return;
+    ref->filters.GaugesDropdown.value = v;
+    ref->UpdateGaugesDropdown();
+  });
+
+  // The list.
+  auto* listArea = scene::Stretch("LineList", root, 40, 0, 40, 840);
+  auto* scroll = perfui::MakeScrollList(listArea->Owner(), "Scroll", 20, 0);
+  panel->ContentLineParent = scroll->content->Owner();
+  panel->scrollOcclusion = scroll->Owner()->AddComponent<engine::ui::ItemCulling>();
+  panel->scrollOcclusion->viewport = scroll->viewport;
+  panel->scrollOcclusion->margin = 200;
+  auto* end = scroll->Owner()->AddComponent<Root::Modules::UI::ScrollEndEvent>();
+  end->ScrollRect = scroll;
+  end->VerticalEvent.AddListener([ref] {
+    if (ref) ref->RequestNextPage();
+  });
+  panel->GaugeLineTemplate = perfui::GaugeLineTemplate();
+  panel->PlayerLineTemplate = perfui::PlayerLineTemplate();
+  panel->LineNoGaugeTemplate = perfui::LineNoGaugeTemplate();
+
+  // Popups.
+  BuildSearchPopup(root, panel);
+  BuildSelectionPanel(root, panel);
+  auto* profile = scene::Stretch("PopupProfile", root, 0, 0, 0, 0, false);
+  scene::AddImage(profile->Owner(), Palette::Scrim);
+  panel->popupProfile = profile->Owner()->AddComponent<ui_PopupProfile>();
+  auto* analytics = root->AddComponent<PerformanceAnalytics>();
+  analytics->panelPerformance = panel;
+  panel->performanceAnalytic = analytics;
+
+  engine::SceneObject* top = page;
+  while (top && top->Parent()) top = top->Parent();
+  if (top)
+    if (auto* home = top->GetComponentInChildren<ui_PanelHome>(true)) ConnectPages(home, panel, {});
+}
