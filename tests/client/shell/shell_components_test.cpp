@@ -67,6 +67,22 @@ TEST_F(StartUpTest, EmptyFieldShowsTheEmptyErrorTwiceWithoutTheSpinner) {
   EXPECT_EQ(app.EventCount("login_error") + app.EventCount("bad_login_error"), 0);
 }
 
+TEST_F(StartUpTest, AWhitespacePasswordIsNotEmptyAndIsSent) {
+  ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+  ASSERT_TRUE(d().Type("InputPassword", "   "));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 1);
+  EXPECT_TRUE(d().IsVisible("Spinner"));
+  // Nothing listens on the harness's server address: the general error, password cleared on OK.
+  ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("Popup"); }, 10, true));
+  EXPECT_EQ(d().TextOf("TexteInfos"),
+            "Connexion au serveur impossible. Vérifiez votre connexion internet, puis réessayez.");
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "");
+  EXPECT_EQ(app.EventCount("login_error"), 1);
+}
+
 TEST_F(StartUpTest, BackKeyAsksBeforeQuittingAndCancelKeepsEverything) {
   d().PressKey(engine::Key::Escape);
   d().Frames(1);
