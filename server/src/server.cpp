@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 
 #include "server/src/api.h"
@@ -58,6 +60,14 @@ bool Server::Start(std::string& error) {
   // Answers leave in several writes; without this, delayed ACKs hold keep-alive clients ~40 ms.
   // Set before binding: accepted sockets take it from the listening one.
   http_->set_tcp_nodelay(true);
+  // The library listens with a backlog of 5: a client opening its six parallel loads at
+  // once would see connections dropped and retried a second later. Keep the listening
+  // socket and widen its queue after binding (listen() again only resizes it).
+  int listenSocket = -1;
+  http_->set_socket_options([&listenSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket = static_cast<int>(sock);
+  });
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);
   } else {
@@ -68,6 +78,8 @@ bool Server::Start(std::string& error) {
     port_ = 0;
     return false;
   }
+  if (listenSocket >= 0) ::listen(listenSocket, 256);
+  http_->set_socket_options(httplib::default_socket_options);
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   ApiSettings settings{options_.passwordIterations};
   RegisterSessionApi(*router_, settings);
