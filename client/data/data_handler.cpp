@@ -48,7 +48,11 @@ void DataHandler::Login_AutoLoad(const std::string& _username, const std::string
   Authenticate<::Token>(Urls().Authenticate(), fields,
                         [self, _OnComplete](std::shared_ptr<::Token> token, HttpResponse* response) {
                           if (!self) return;
-                          if (!response || !token) {
+                          // A success without a token is no session: report it to the form
+                          // rather than store an empty token and load with it.
+                          if (!response || !token || token->token.value_or("").empty()) {
+                            if (response && response->IsSuccess() && (!token || token->token.value_or("").empty()))
+                              engine::Log::Warning("Authentication answered without a token");
                             if (_OnComplete) _OnComplete(response);
                             return;
                           }

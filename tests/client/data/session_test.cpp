@@ -231,3 +231,17 @@ TEST_F(RealServerSession, PlayerRequestsReadTheLoggedInPlayerAndATeam) {
 }
 
 #endif
+
+TEST_F(SessionTest, ASuccessWithoutATokenIsNoSessionAndLoadsNothing) {
+  recorder = std::make_unique<TestServer>([](httplib::Server& s) {
+    s.Post("/api/authenticate/", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("{}", "application/json");
+    });
+  });
+  UseServer(recorder->Base());
+  Login("AGENT01", "palmares");
+  EXPECT_EQ(events.authCalls, 1);
+  EXPECT_EQ(events.loaded, 0);
+  EXPECT_FALSE(TokenStored());
+  EXPECT_EQ(recorder->Requests().size(), 1u);  // only the authentication
+}
