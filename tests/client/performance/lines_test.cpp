@@ -1,0 +1,191 @@
+// The gauge and player lines built by the page templates, drawn on the manual clock and
+// tapped through the real event system.
+#include <cmath>
+
+#include "client/performance/perf_line_templates.h"
+#include "client/performance/performance_standins.h"
+#include "client/performance/ui_line_gauge.h"
+#include "client/performance/ui_line_player.h"
+#include "engine/core/log.h"
+#include "engine/testing/driver.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "tests/client/data/data_test_support.h"
+
+namespace {
+
+Result ValueLine(double value) {
+  Result r;
+  r.GaugeId = 7;
+  r.Value = value;
+  r.Total = 10;
+  r.Type = 0;
+  r.Rank = 3;
+  r.maxRank = 40;
+  r.periodicity = 2;
+  for (auto* t : {&r.ObjectiveGoldRelRng, &r.ObjectiveGoldRel, &r.ObjectivePurpleRelRng, &r.ObjectivePurpleRel,
+                  &r.ObjectiveRedRelRng, &r.ObjectiveRedRel, &r.ObjectiveBlueRelRng, &r.ObjectiveBlueRel,
+                  &r.ObjectiveGreenRelRng, &r.ObjectiveGreenRel})
+    *t = 50.0;
+  return r;
+}
+
+class LinesTest : public datatest::SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    UseServer("http://127.0.0.1:1/");
+    Gauge g;
+    g.Id = 7;
+    g.Name = "Appels";
+    g.ShortDescription = "Appels traités";
+    g.RatioMultiplier = 1;
+    g.PrimaryRank = 0;
+    Handler().GameData().GaugeList->push_back(g);
+    canvas = engine::ui::CreateCanvas("Canvas");
+    loop->CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    auto* list = engine::ui::CreateUiObject("List", canvas->Owner());
+    list->StretchToParent(40, 200, 40, 200);
+    parent = list->Owner();
+    driver = std::make_unique<engine::testing::Driver>(*loop);
+    popup = loop->CreateObject("Popup", canvas->Owner(), false)->AddComponent<ui_PopupProfile>();
+  }
+  void TearDown() override {
+    driver.reset();
+    SessionFixture::TearDown();
+  }
+  std::shared_ptr<Gauge> TheGauge() { return Handler().LoadGaugeById(7); }
+  ui_LinePlayer* PlayerLine(const std::string& name) {
+    engine::SceneObject* o = engine::Instantiate(perfui::PlayerLineTemplate(), parent);
+    o->SetName(name);
+    auto* t = o->GetComponent<engine::ui::Transform>();
+    t->SetAnchors({0, 1}, {1, 1});
+    t->SetPivot({0.5f, 1});
+    t->SetAnchoredPosition({0, 0});
+    return o->GetComponent<ui_LinePlayer>();
+  }
+
+  engine::ui::Canvas* canvas = nullptr;
+  engine::SceneObject* parent = nullptr;
+  ui_PopupProfile* popup = nullptr;
+  std::unique_ptr<engine::testing::Driver> driver;
+};
+
+TEST_F(LinesTest, AGaugeLineWithoutItsGaugeHidesItselfAndSaysWhy) {
+  engine::LogCapture log;
+  auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+  line->UpdateAll(ValueLine(10), nullptr, e_GaugeColor::Blue, e_Periodicity::Month, e_ScopeEntity::player);
+  EXPECT_FALSE(line->Owner()->ActiveSelf());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Unable to load the gauge by its id : 7"));
+}
+
+// Thresholds a value line's bar cannot be drawn with: no figure, nothing divided by zero.
+TEST_F(LinesTest, AValueLineWithoutABarMaximumShowsNoFigure) {
+  struct Case {
+    const char* what;
+    void (*edit)(Result&);
+  } cases[] = {
+      {"all ten at 0", [](Result& r) {
+         for (auto* t : {&r.ObjectiveGoldRelRng, &r.ObjectiveGoldRel, &r.ObjectivePurpleRelRng, &r.ObjectivePurpleRel,
+                         &r.ObjectiveRedRelRng, &r.ObjectiveRedRel, &r.ObjectiveBlueRelRng, &r.ObjectiveBlueRel,
+                         &r.ObjectiveGreenRelRng, &r.ObjectiveGreenRel})
+           *t = 0.0;
+       }},
+      {"one missing", [](Result& r) { r.ObjectiveRedRel.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+    Result r = ValueLine(30);
+    c.edit(r);
+    line->UpdateAll(r, TheGauge(), e_GaugeColor::Red, e_Periodicity::Week, e_ScopeEntity::unit);
+    loop->Advance(1.2);
+    EXPECT_TRUE(line->Owner()->ActiveSelf());
+    EXPECT_EQ(line->TextGaugeValue->GetText(), "");
+    EXPECT_FALSE(std::isinf(line->Slider->NormalizedValue()) || std::isnan(line->Slider->NormalizedValue()));
+  }
+}
+
+TEST_F(LinesTest, AGaugeLineBarTweensForOneSecondAndReachedCoinsPunch) {
+  auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+  Result r = ValueLine(40);
+  r.ObjectiveRed = 20.0;
+  r.ObjectivePurple = 35.0;
+  r.ObjectiveGold = 60.0;
+  r.ObjectiveGreen = r.ObjectiveBlue = 10.0;
+  r.MinTotal = 1;
+  line->UpdateAll(r, TheGauge(), e_GaugeColor::Yellow, e_Periodicity::Month, e_ScopeEntity::player);
+  loop->Advance(0.5);
+  EXPECT_GT(line->Slider->Value(), 0);
+  EXPECT_LT(line->Slider->Value(), 40);
+  loop->Advance(0.6);
+  EXPECT_FLOAT_EQ(line->Slider->Value(), 40);
+  EXPECT_EQ(line->TextGaugeValue->GetText(), "<size=150%><b>40</b></size>,00");
+  // Red (20) and purple (35) are reached, gold (60) is not; the month doubles the multiplier.
+  EXPECT_TRUE(line->ToggleCoins[2]->Toggle->IsOn());
+  EXPECT_TRUE(line->ToggleCoins[3]->Toggle->IsOn());
+  EXPECT_FALSE(line->ToggleCoins[4]->Toggle->IsOn());
+  EXPECT_EQ(line->ToggleCoins[4]->ScoreAmount(), "60");
+  loop->Advance(1.0);  // the coins' delays (1.3 s to 1.6 s after activation) have passed
+  EXPECT_EQ(line->ToggleCoins[2]->punches, 1);
+  EXPECT_EQ(line->ToggleCoins[4]->punches, 0);
+  EXPECT_EQ(line->ImageSlider->color, line->SpriteSliderColors[2]);
+}
+
+TEST_F(LinesTest, APlayerLineShowsTheRealFigureWhileOnlyTheBarIsBounded) {
+  auto* line = PlayerLine("Gauge 3");
+  line->UpdateAll(ValueLine(250), 100, e_PrimarySecondaryRank::Value, "player", popup);
+  loop->Advance(1.1);
+  EXPECT_EQ(line->SliderValueLeft->GetText(), "<size=150%>250</size>,00");
+  EXPECT_FLOAT_EQ(line->Slider->Value(), 100);  // the bar stops at the panel's maximum
+  EXPECT_EQ(line->TextRank->GetText(), "<size=200%>3</size>/40");
+  EXPECT_TRUE(line->Cup->Owner()->ActiveSelf());
+}
+
+TEST_F(LinesTest, AnObjectiveLineWithARedObjectiveOfZeroShowsNoFigure) {
+  auto* line = PlayerLine("Gauge 3");
+  Result r = ValueLine(20);
+  r.ObjectiveRedRel = 0.0;
+  r.ObjectiveRedRelRng = 0.0;
+  line->UpdateAll(r, 100, e_PrimarySecondaryRank::Objective, "player", popup);
+  loop->Advance(1.1);
+  EXPECT_FALSE(line->Figure().has_value());
+  EXPECT_EQ(line->SliderValueLeft->GetText(), "");
+  EXPECT_FLOAT_EQ(line->Slider->Value(), 0);
+}
+
+TEST_F(LinesTest, TheProfileButtonOpensPlayersOnlyAndIsHiddenOnEntityLines) {
+  Result player = ValueLine(10);
+  player.PlayerId = 42;
+  player.SubjectId = 42;
+  auto* playerLine = PlayerLine("Gauge 1");
+  playerLine->UpdateAll(player, 100, e_PrimarySecondaryRank::Value, "player", popup);
+  Result team = ValueLine(10);
+  team.PlayerId = 5;  // a player id that happens to be there on a team line
+  team.SubjectId = 5;
+  team.TeamId = 5;
+  auto* teamLine = PlayerLine("Gauge 2");
+  teamLine->GetComponent<engine::ui::Transform>()->SetAnchoredPosition({0, -260});
+  teamLine->UpdateAll(team, 100, e_PrimarySecondaryRank::Value, "team", popup);
+  loop->RunFrames(2);
+  EXPECT_FALSE(driver->IsVisible("Gauge 2/ButtonProfile"));
+  ASSERT_TRUE(driver->Tap("Gauge 1/ButtonProfile")) << driver->LastError();
+  EXPECT_EQ(popup->shownId, 42);
+  EXPECT_EQ(popup->openings, 1);
+  EXPECT_TRUE(popup->Owner()->ActiveSelf());
+}
+
+TEST_F(LinesTest, TheRankLineFillsByRankAndCountsUpTheText) {
+  auto* line = perfui::MakeRankingSoftLine(parent, "Rank", "Dans mon équipe");
+  Result r = ValueLine(1);
+  r.Rank = 10;
+  r.maxRank = 10;
+  line->UpdateAll(r);
+  loop->Advance(1.1);
+  EXPECT_NEAR(line->SliderAmountValue(), 0.1f, 1e-6);
+  EXPECT_EQ(line->TextValue->GetText(), "<size=120%><b>10</b></size>/10");
+  ASSERT_TRUE(line->gauge);
+  EXPECT_EQ(line->gauge->Id, 7);
+}
+
+}  // namespace

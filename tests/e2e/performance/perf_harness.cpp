@@ -1,0 +1,110 @@
+#include "tests/e2e/performance/perf_harness.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "client/data/data_handler.h"
+#include "client/performance/performance_pages.h"
+#include "client/performance/ui_panel_home.h"
+#include "client/performance/ui_panel_performance.h"
+#include "client/scene/scene_style.h"
+#include "client/scene/scene_widgets.h"
+#include "client/shell/session_services.h"
+#include "client/ui/loading_spin_handler.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/device/data_folder.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+
+namespace perfe2e {
+
+palmares::server::Server& SharedServer() {
+  static palmares::server::Server* server = [] {
+    palmares::server::Options options;
+    options.port = 0;
+    auto* s = new palmares::server::Server(options);
+    std::string error;
+    if (!s->Open(error)) throw std::runtime_error(error);
+    palmares::server::SeedOrganisation(s->Db(), palmares::server::FixtureSeedOptions());
+    if (!s->Start(error)) throw std::runtime_error(error);
+    return s;
+  }();
+  return *server;
+}
+
+PerfHarness::PerfHarness() {
+  static int counter = 0;
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("palmares-perf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  std::filesystem::remove_all(dataDir_);
+  engine::device::SetDataFolder(dataDir_);
+  std::string error;
+  if (!LoadAppConfig(AppConfigPath(), config_, &error)) throw std::runtime_error(error);
+  CompleteAppConfig(config_);
+  ApplyServerOverride(config_, SharedServer().BaseUrl());
+  loop_ = std::make_unique<engine::Loop>();
+  InstallSessionServices(config_);
+}
+
+PerfHarness::~PerfHarness() {
+  loop_.reset();
+  engine::MainThreadQueue::Clear();
+  engine::Resources::Clear();
+  engine::device::SetDataFolder({});
+  std::filesystem::remove_all(dataDir_);
+}
+
+bool PerfHarness::RunUntil(const std::function<bool()>& pred, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    loop_->Frame(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void PerfHarness::RunFor(double seconds) {
+  RunUntil([] { return false; }, seconds);
+}
+
+bool PerfHarness::Login(const std::string& user, const std::string& password) {
+  DataHandler* data = DataHandler::Instance();
+  if (!data) return false;
+  bool loaded = false, failed = false;
+  auto ok = data->OnAllDataLoaded.Connect([&] { loaded = true; });
+  auto ko = data->OnLoadDataError.Connect([&](int) { failed = true; });
+  data->Login_AutoLoad(user, password, [&](HttpResponse*) { failed = true; });
+  RunUntil([&] { return loaded || failed; }, 20);
+  ok.Disconnect();
+  ko.Disconnect();
+  return loaded && !failed;
+}
+
+void PerfHarness::BuildPages(bool showPerformance) {
+  loop_->LoadScene([&](engine::Loop& loop) {
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
+    engine::SceneObject* root = canvas->Owner();
+    loop.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    loop.CreateObject("Spinner")->AddComponent<LoadingSpinHandler>();
+    scene::AddImage(scene::Stretch("Background", root)->Owner(), scene::Palette::Background);
+    // Header and footer bands as the main window has them; the pages fill the rest.
+    scene::AddImage(scene::Row("Header", root, 0, 180)->Owner(), scene::Palette::Primary);
+    auto* footer = engine::ui::CreateUiObject("Footer", root);
+    footer->SetAnchors({0, 0}, {1, 0});
+    footer->SetPivot({0.5f, 0});
+    footer->SetSizeDelta({0, 200});
+    scene::AddImage(footer->Owner(), scene::Palette::Surface);
+    homePage_ = scene::Stretch("HomePage", root, 0, 200, 0, 180, !showPerformance)->Owner();
+    performancePage_ = scene::Stretch("PerformancePage", root, 0, 200, 0, 180, showPerformance)->Owner();
+    BuildHomePage(homePage_);
+    BuildPerformancePage(performancePage_);
+    home_ = homePage_->GetComponentInChildren<ui_PanelHome>(true);
+    performance_ = performancePage_->GetComponentInChildren<ui_PanelPerformance>(true);
+  });
+}
+
+}  // namespace perfe2e

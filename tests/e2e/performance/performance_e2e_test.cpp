@@ -1,0 +1,235 @@
+// The home and performance pages built by BuildHomePage / BuildPerformancePage, driven
+// like a person would against the seeded reference server (fixture organisation).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "client/core/date_time.h"
+#include "client/data/data_handler.h"
+#include "client/performance/gauge_text_format.h"
+#include "client/performance/ui_line_gauge.h"
+#include "client/performance/ui_line_player.h"
+#include "client/performance/ui_panel_home.h"
+#include "client/performance/ui_panel_performance.h"
+#include "client/ui/loading_spin_handler.h"
+#include "engine/locale/culture.h"
+#include "engine/testing/driver.h"
+#include "tests/e2e/performance/perf_harness.h"
+
+namespace {
+
+using perfe2e::PerfHarness;
+
+// The month the pages show first: yesterday's, as [start, end) texts.
+std::pair<std::string, std::string> YesterdaysMonth() {
+  const DateTime y = DateTime::Now().AddDays(-1);
+  char a[16], b[16];
+  std::snprintf(a, sizeof a, "%04d-%02d-01", y.Year(), y.Month());
+  const int ny = y.Month() == 12 ? y.Year() + 1 : y.Year();
+  const int nm = y.Month() == 12 ? 1 : y.Month() + 1;
+  std::snprintf(b, sizeof b, "%04d-%02d-01", ny, nm);
+  return {a, b};
+}
+
+int Spinner() {
+  auto* s = LoadingSpinHandler::Instance();
+  return s ? s->InstanceWaitingAmount() : -1;
+}
+
+class PerformanceE2E : public ::testing::Test {
+ protected:
+  void Start(const std::string& user, bool performance) {
+    h = std::make_unique<PerfHarness>();
+    ASSERT_TRUE(h->Login(user)) << user;
+    h->BuildPages(performance);
+    engine::testing::DriverOptions options;
+    options.realTime = true;
+    driver = std::make_unique<engine::testing::Driver>(h->Loop(), options);
+  }
+  void TearDown() override {
+    driver.reset();
+    h.reset();
+  }
+  // The performance page settled: filters answered, a ranking shown, no request running.
+  void SettlePerformance() {
+    ui_PanelPerformance* p = h->Performance();
+    ASSERT_TRUE(h->RunUntil([p] {
+      return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
+             Spinner() == 0;
+    }, 15));
+    h->RunFor(0.4);
+  }
+  size_t Lines() const { return h->Performance()->InstantiatedLines.size(); }
+
+  std::unique_ptr<PerfHarness> h;
+  std::unique_ptr<engine::testing::Driver> driver;
+};
+
+TEST_F(PerformanceE2E, HomeShowsTheAgentsIdentityMonthPlacementAndRanks) {
+  Start("AGENT01", false);
+  ui_PanelHome* home = h->Home();
+  ASSERT_TRUE(h->RunUntil([home] {
+    return !home->unionGaugesId.empty() && Spinner() == 0 && home->PlacementGauge->Owner()->ActiveSelf();
+  }, 15));
+  h->RunFor(1.2);
+  auto me = DataHandler::Instance()->LoadMe();
+  EXPECT_EQ(driver->TextOf("LabelNameFull"), me->LoadFullName());
+  const DateTime y = DateTime::Now().AddDays(-1);
+  const auto& cul = engine::locale::Culture::FrFr();
+  EXPECT_EQ(driver->TextOf("LabelDateMonthYear"), cul.Capitalize(cul.MonthName(y.Month()) + " " + std::to_string(y.Year())));
+  EXPECT_EQ(driver->TextOf("LabelDateDay"), std::to_string(y.Day()));
+  EXPECT_TRUE(driver->IsVisible("PlacementGauge"));
+  EXPECT_FALSE(driver->IsVisible("teamGaugesRankingContainer"));  // an agent has no entity ranks
+  EXPECT_FALSE(driver->IsVisible("LineNoGauge"));
+  // Each personal rank line reads "rank/number ranked".
+  for (const char* name : {"PersonalRanking0", "PersonalRanking1", "PersonalRanking2"}) {
+    ASSERT_TRUE(driver->IsVisible(name)) << name;
+    const std::string text = driver->TextOf(std::string(name) + "/TextValue").value_or("");
+    int rank = 0, count = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "%d/%d", &rank, &count), 2) << text;
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, count);
+  }
+  EXPECT_EQ(home->setupRuns, 1);
+}
+
+TEST_F(PerformanceE2E, HomeEntityRanksFollowTheRoleAndTheSpinnerComesDown) {
+  struct Case {
+    const char* user;
+    bool line0, line1, line2;
+  } cases[] = {{"EQUIPE01", true, true, true}, {"UNITE01", false, true, true}, {"CENTRE01", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    Start(c.user, false);
+    ui_PanelHome* home = h->Home();
+    ASSERT_TRUE(h->RunUntil([home] { return !home->unionGaugesId.empty() && Spinner() == 0; }, 15));
+    h->RunFor(0.3);
+    ASSERT_EQ(Spinner(), 0);
+    EXPECT_TRUE(driver->IsVisible("teamGaugesRankingContainer"));
+    EXPECT_EQ(driver->IsVisible("TeamRanking0"), c.line0);
+    EXPECT_EQ(driver->IsVisible("TeamRanking1"), c.line1);
+    EXPECT_EQ(driver->IsVisible("TeamRanking2"), c.line2);
+    TearDown();
+  }
+}
+
+TEST_F(PerformanceE2E, TheBossNeverGoesBackAMonth) {
+  Start("DIRECTION", false);
+  ui_PanelHome* home = h->Home();
+  ASSERT_TRUE(h->RunUntil([home] { return home->setupRuns >= 1 && Spinner() == 0 && home->LineNoGauge; }, 15));
+  h->RunFor(0.5);
+  EXPECT_EQ(home->setupRuns, 1);
+  EXPECT_EQ(Spinner(), 0);
+  EXPECT_FALSE(driver->IsVisible("teamGaugesRankingContainer"));
+}
+
+TEST_F(PerformanceE2E, AllGaugeFiguresEqualTheDatabase) {
+  Start("AGENT01", true);
+  SettlePerformance();
+  h->RunFor(1.2);  // the bars' tweens end on the real figure
+  auto me = DataHandler::Instance()->LoadMe();
+  const auto [start, end] = YesterdaysMonth();
+  auto& db = perfe2e::SharedServer().Db();
+  int checked = 0;
+  for (auto& ref : h->Performance()->InstantiatedLines) {
+    ASSERT_TRUE(ref);
+    auto* line = ref->GetComponent<ui_LineGauge>();
+    ASSERT_NE(line, nullptr) << ref->Name();
+    ASSERT_TRUE(line->GetGauge());
+    auto st = db.Prepare(
+        "SELECT SUM(value), SUM(total) FROM gauge_values WHERE gauge_id = ?1 AND player_id = ?2 AND day >= ?3 AND "
+        "day < ?4");
+    st.Bind(1, line->GetGauge()->Id).Bind(2, me->Id).Bind(3, start).Bind(4, end);
+    ASSERT_TRUE(st.Step());
+    const double value = st.Real(0), total = st.Real(1);
+    const double mult = line->GetGauge()->RatioMultiplier;
+    float shown = static_cast<float>(value);
+    if (line->IsRatio()) shown = (total == 0 ? 0.f : static_cast<float>(value / total) * 100.f) * static_cast<float>(mult);
+    if (shown == 0) continue;  // an empty bar leaves the text as it was
+    EXPECT_EQ(line->TextGaugeValue->GetText(),
+              GaugeTextFormat::ValueText(shown, line->IsRatio(), mult, engine::locale::Culture::FrFr()))
+        << line->GetGauge()->Name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(PerformanceE2E, AGaugesRankingStartsWithTheGoldMeLine) {
+  Start("AGENT01", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  const std::string first = p->InstantiatedLines.front()->Name();
+  ASSERT_TRUE(driver->Tap(first)) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+  SettlePerformance();
+  ASSERT_EQ(p->InstantiatedLines.front()->Name(), "Gauge Me");
+  auto* meLine = p->InstantiatedLines.front()->GetComponent<ui_LinePlayer>();
+  ASSERT_NE(meLine, nullptr);
+  EXPECT_EQ(meLine->PanelImage->color, meLine->GoldPanelSprite);
+  EXPECT_GT(Lines(), 1u);
+  EXPECT_LE(Lines(), 16u);  // one page of 15 and the me line
+  EXPECT_EQ(p->InstantiatedLines[1]->Name(), "Gauge 1");
+  EXPECT_TRUE(driver->IsVisible("ButtonClose"));
+  EXPECT_NE(driver->TextOf("MainTitle").value_or(""), "Performance");
+}
+
+TEST_F(PerformanceE2E, ScrollingToTheEndLoadsTheNextPage) {
+  Start("DIRECTION", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(driver->Tap(p->InstantiatedLines.front()->Name())) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+  SettlePerformance();
+  const size_t firstPage = Lines();
+  ASSERT_GE(firstPage, 15u);
+  ASSERT_TRUE(p->lastPage && !p->lastPage->Next.empty());
+  for (int i = 0; i < 12 && Lines() == firstPage; ++i) {
+    driver->Swipe("LineList/Scroll", engine::testing::SwipeDirection::Up, 0.9f, 6);
+    h->RunFor(0.4);
+  }
+  ASSERT_TRUE(h->RunUntil([&] { return Lines() > firstPage; }, 5));
+  // The next page is appended: ranks go on, and there is still one line per rank.
+  EXPECT_EQ(p->InstantiatedLines.back()->Name(), "Gauge " + std::to_string(Lines()));
+}
+
+TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
+  Start("DIRECTION", true);
+  SettlePerformance();
+  ASSERT_TRUE(driver->Tap("SearchButton")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->IsVisible("SearchPopup"); }, 5));
+  ASSERT_TRUE(driver->Tap("TabTeam")) << driver->LastError();
+  ASSERT_TRUE(driver->Type("searchField", "Az")) << driver->LastError();
+  h->RunFor(0.1);
+  auto* button = driver->Find("searchButton")->GetComponentInChildren<engine::ui::Button>();
+  EXPECT_FALSE(button->IsInteractable());  // two letters are not enough
+  ASSERT_TRUE(driver->Type("searchField", "u"));
+  h->RunFor(0.1);
+  EXPECT_TRUE(button->IsInteractable());
+  ASSERT_TRUE(driver->Tap("searchButton/Caption") || driver->Tap("searchButton"));
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->Find("Result : Equipe Azur") != nullptr; }, 5));
+  ASSERT_TRUE(driver->Tap("Result : Equipe Azur")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("textFocus") == "Cible : Equipe Azur"; }, 5))
+      << driver->TextOf("textFocus").value_or("");
+  EXPECT_FALSE(driver->IsVisible("SearchPopup"));
+  EXPECT_TRUE(driver->IsVisible("buttonQuitFocus"));
+  EXPECT_EQ(h->Performance()->ScopeEntity(), e_ScopeEntity::team);
+  SettlePerformance();
+  EXPECT_EQ(driver->TextOf("PerformanceInformations/fullName"), "Azur");
+}
+
+TEST_F(PerformanceE2E, ThreeQuickChangesSendOneRequest) {
+  Start("DIRECTION", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  const int before = p->rankingRequestsSent;
+  // Three choices of the level dropdown within one frame, through its change event.
+  p->EntityDropdown->SetValue(3);
+  p->EntityDropdown->SetValue(2);
+  p->EntityDropdown->SetValue(1);
+  SettlePerformance();
+  h->RunFor(0.5);
+  EXPECT_EQ(p->rankingRequestsSent, before + 1);
+  EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::center);
+}
+
+}  // namespace
