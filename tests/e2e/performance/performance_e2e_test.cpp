@@ -11,6 +11,7 @@
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
+#include "client/performance/ui_search_popup.h"
 #include "client/ui/loading_spin_handler.h"
 #include "engine/locale/culture.h"
 #include "engine/testing/driver.h"
@@ -23,7 +24,7 @@ using perfe2e::PerfHarness;
 // The month the pages show first: yesterday's, as [start, end) texts.
 std::pair<std::string, std::string> YesterdaysMonth() {
   const DateTime y = DateTime::Now().AddDays(-1);
-  char a[16], b[16];
+  char a[32], b[32];  // wide enough for any int year (the compiler checks)
   std::snprintf(a, sizeof a, "%04d-%02d-01", y.Year(), y.Month());
   const int ny = y.Month() == 12 ? y.Year() + 1 : y.Year();
   const int nm = y.Month() == 12 ? 1 : y.Month() + 1;
@@ -206,8 +207,14 @@ TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
   h->RunFor(0.1);
   EXPECT_TRUE(button->IsInteractable());
   ASSERT_TRUE(driver->Tap("searchButton/Caption") || driver->Tap("searchButton"));
-  ASSERT_TRUE(driver->WaitUntil([&] { return driver->Find("Result : Equipe Azur") != nullptr; }, 5));
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->Find("Result : Equipe Azur") != nullptr; }, 5))
+      << "rows " << h->Performance()->searchPopup->resultList->RowCount() << " noResult "
+      << h->Performance()->searchPopup->noResult->ActiveSelf() << " entity "
+      << static_cast<int>(h->Performance()->searchPopup->currentEntity);
+  ASSERT_EQ(h->Performance()->searchPopup->onResultSelected.ListenerCount(), 1);
   ASSERT_TRUE(driver->Tap("Result : Equipe Azur")) << driver->LastError();
+  h->RunFor(0.1);
+  ASSERT_FALSE(h->Performance()->searchPopup->Owner()->ActiveSelf()) << driver->ScreenPointOf("Result : Equipe Azur")->x << "," << driver->ScreenPointOf("Result : Equipe Azur")->y;
   ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("textFocus") == "Cible : Equipe Azur"; }, 5))
       << driver->TextOf("textFocus").value_or("");
   EXPECT_FALSE(driver->IsVisible("SearchPopup"));
