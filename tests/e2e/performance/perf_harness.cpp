@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -21,14 +22,17 @@
 
 namespace perfe2e {
 
-palmares::server::Server& SharedServer() {
-  static palmares::server::Server* server = [] {
+palmares::server::Server& SharedServer(int players) {
+  static palmares::server::Server* server = [players] {
     palmares::server::Options options;
     options.port = 0;
     auto* s = new palmares::server::Server(options);
     std::string error;
     if (!s->Open(error)) throw std::runtime_error(error);
-    palmares::server::SeedOrganisation(s->Db(), palmares::server::FixtureSeedOptions());
+    auto seed = palmares::server::FixtureSeedOptions();
+    seed.players = players;
+    seed.teams = std::max(seed.teams, players / 12);
+    palmares::server::SeedOrganisation(s->Db(), seed);
     if (!s->Start(error)) throw std::runtime_error(error);
     return s;
   }();

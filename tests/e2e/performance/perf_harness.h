@@ -16,8 +16,9 @@ class ui_PanelPerformance;
 
 namespace perfe2e {
 
-// One reference server for the whole process (seeded once).
-palmares::server::Server& SharedServer();
+// One reference server for the whole process, seeded at the first call: the fixture
+// organisation with `players` players (enough for several ranking pages in one job).
+palmares::server::Server& SharedServer(int players = 160);
 
 class PerfHarness {
  public:

@@ -189,8 +189,16 @@ TEST_F(PerformanceE2E, ScrollingToTheEndLoadsTheNextPage) {
     h->RunFor(0.4);
   }
   ASSERT_TRUE(h->RunUntil([&] { return Lines() > firstPage; }, 5));
-  // The next page is appended: ranks go on, and there is still one line per rank.
-  EXPECT_EQ(p->InstantiatedLines.back()->Name(), "Gauge " + std::to_string(Lines()));
+  // The next page is appended after the first: ranks go on, never back (ties share a rank).
+  int previous = 0;
+  for (auto& line : p->InstantiatedLines) {
+    ASSERT_EQ(line->Name().rfind("Gauge ", 0), 0u);
+    ASSERT_NE(line->Name(), "Gauge Me");  // the boss has no line of his own
+    const int rank = std::stoi(line->Name().substr(6));
+    EXPECT_GE(rank, previous);
+    previous = rank;
+  }
+  EXPECT_GT(previous, 15);
 }
 
 TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
@@ -208,13 +216,11 @@ TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
   EXPECT_TRUE(button->IsInteractable());
   ASSERT_TRUE(driver->Tap("searchButton/Caption") || driver->Tap("searchButton"));
   ASSERT_TRUE(driver->WaitUntil([&] { return driver->Find("Result : Equipe Azur") != nullptr; }, 5))
-      << "rows " << h->Performance()->searchPopup->resultList->RowCount() << " noResult "
-      << h->Performance()->searchPopup->noResult->ActiveSelf() << " entity "
-      << static_cast<int>(h->Performance()->searchPopup->currentEntity);
+      << "rows " << h->Performance()->searchPopup->resultList->RowCount();
+  h->RunFor(0.5);  // the fresh list settles before the person taps it
   ASSERT_EQ(h->Performance()->searchPopup->onResultSelected.ListenerCount(), 1);
   ASSERT_TRUE(driver->Tap("Result : Equipe Azur")) << driver->LastError();
   h->RunFor(0.1);
-  ASSERT_FALSE(h->Performance()->searchPopup->Owner()->ActiveSelf()) << driver->ScreenPointOf("Result : Equipe Azur")->x << "," << driver->ScreenPointOf("Result : Equipe Azur")->y;
   ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("textFocus") == "Cible : Equipe Azur"; }, 5))
       << driver->TextOf("textFocus").value_or("");
   EXPECT_FALSE(driver->IsVisible("SearchPopup"));
