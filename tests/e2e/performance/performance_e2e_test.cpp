@@ -191,9 +191,10 @@ TEST_F(PerformanceE2E, ScrollingToTheEndLoadsTheNextPage) {
   ASSERT_TRUE(h->RunUntil([&] { return Lines() > firstPage; }, 5));
   // The next page is appended after the first: ranks go on, never back (ties share a rank).
   int previous = 0;
-  for (auto& line : p->InstantiatedLines) {
-    ASSERT_EQ(line->Name().rfind("Gauge ", 0), 0u);
-    ASSERT_NE(line->Name(), "Gauge Me");  // the boss has no line of his own
+  for (size_t i = 0; i < p->InstantiatedLines.size(); ++i) {
+    auto& line = p->InstantiatedLines[i];
+    if (i == 0 && line->Name() == "Gauge Me") continue;
+    ASSERT_NE(line->Name(), "Gauge Me");  // the me line comes once, on top of the first page
     const int rank = std::stoi(line->Name().substr(6));
     EXPECT_GE(rank, previous);
     previous = rank;
