@@ -85,6 +85,9 @@ engine::SceneObject* BuildLoginWindow(SceneParts& parts, const SceneAssets& asse
   panel->TextVersion = versionText;
   panel->InputUsername = userField;
   panel->InputPassword = passField;
+  // Keyboard: Return goes from the user name to the password, then to the button.
+  userField->nextOnSubmit = passField;
+  passField->nextOnSubmit = loginButton;
   loginButton->onClick.AddPersistentListener(panel, &ui_LoginPanel::Login);
   userField->onValueChanged.AddPersistentListener(panel, &ui_LoginPanel::InputFieldForceUppercase);
   // The hidden wipe sequence: repeated taps on the logo.

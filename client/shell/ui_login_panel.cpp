@@ -62,6 +62,8 @@ void ui_LoginPanel::Login() {
     LoginEmpty();
     return;
   }
+  if (waiting_) return;
+  waiting_ = true;
   PopupPort::RaiseWaiting();
   if (!dataHandler) {
     LoginError();
@@ -87,8 +89,13 @@ void ui_LoginPanel::LoginEmpty() {
                               StringConcatLocalize::Localize("ERROR/ERROR_LOGIN_EMPTY"));
 }
 
-void ui_LoginPanel::LoginError() {
+void ui_LoginPanel::EndWaiting() {
+  waiting_ = false;
   PopupPort::LowerWaiting();
+}
+
+void ui_LoginPanel::LoginError() {
+  EndWaiting();
   engine::Ref<engine::ui::InputField> password = InputPassword;
   if (popuHandler)
     popuHandler->DisplayPopup(e_PopupType::Ok, StringConcatLocalize::Localize("ERROR/ERROR_TITLE"),
@@ -99,7 +106,7 @@ void ui_LoginPanel::LoginError() {
 }
 
 void ui_LoginPanel::BadLoginError() {
-  PopupPort::LowerWaiting();
+  EndWaiting();
   if (popuHandler)
     popuHandler->DisplayPopup(e_PopupType::Ok, StringConcatLocalize::Localize("ERROR/ERROR_TITLE"),
                               StringConcatLocalize::Localize("ERROR/ERROR_LOGIN_BAD"));
@@ -107,14 +114,14 @@ void ui_LoginPanel::BadLoginError() {
 }
 
 void ui_LoginPanel::AllDataLoaded() {
-  PopupPort::LowerWaiting();
+  EndWaiting();
   if (auto* analytics = AnalyticsManager::Instance()) analytics->LogEvent(engine::cloud::kEventLogin, "account");
   Next();
 }
 
 void ui_LoginPanel::LoadDataError(int _StatusCode) {
   engine::Log::Info("-- Login - LoadDataError - " + std::to_string(_StatusCode));
-  PopupPort::LowerWaiting();
+  EndWaiting();
   if (_StatusCode == static_cast<int>(e_ErrorType::EmptyToken)) {
     Next();
     return;

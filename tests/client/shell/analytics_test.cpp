@@ -1,6 +1,8 @@
 // AnalyticsManager: the cloud client's events, and web-analytics hits over real HTTP to
 // a small collector on loopback.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <httplib.h>
 
 #include <mutex>
@@ -83,6 +85,10 @@ TEST_F(AnalyticsTest, HitCarriesItsFieldsInOrderWithMappedDimensions) {
   analytics->SendGoogleAnalyticEvent("again", "performance", {});
   ASSERT_TRUE(WaitHits(2));
   auto hits = collector.Hits();
+  // The two requests travel in parallel: they may arrive in either order.
+  std::sort(hits.begin(), hits.end(), [](const std::string& a, const std::string& b) {
+    return a.find("ea=screen") != std::string::npos && b.find("ea=screen") == std::string::npos;
+  });
   // Before login the user's centre, unit and team are the placeholders.
   EXPECT_EQ(hits[0], "v=1&t=event&tid=UA-1234-5&cid=" + cid + "&cd1=&cd2=&cd3=-1%20&cd11=Ranking&ec=performance&ea=screen%20open");
   EXPECT_NE(hits[1].find("&cid=" + cid + "&"), std::string::npos);

@@ -83,6 +83,23 @@ TEST_F(StartUpTest, AWhitespacePasswordIsNotEmptyAndIsSent) {
   EXPECT_EQ(app.EventCount("login_error"), 1);
 }
 
+TEST_F(StartUpTest, ASecondTapWhileLoggingInSendsNothingMore) {
+  ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+  ASSERT_TRUE(d().Type("InputPassword", "palmares"));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  d().PressKey(engine::Key::Return);
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 1);
+  ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("Popup"); }, 10, true));
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  EXPECT_EQ(app.EventCount("login_error"), 1);
+  // Once the answer is in, the form logs in again.
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  ASSERT_TRUE(d().Type("InputPassword", "palmares"));
+  ASSERT_TRUE(d().Tap("LoginButton"));
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 1);
+}
+
 TEST_F(StartUpTest, BackKeyAsksBeforeQuittingAndCancelKeepsEverything) {
   d().PressKey(engine::Key::Escape);
   d().Frames(1);
