@@ -1,0 +1,133 @@
+// The performance page's ranking view with 200 player lines loaded page by page from the
+// in-process reference server, scrolled top to bottom and back, rendered offscreen at
+// 1080 x 1920 (EGL; Mesa's llvmpipe on machines without a GPU). One iteration is one
+// frame, split with loop hooks into
+//   update  steps 1-5 up to the layout pass (input, completions, OnFrame, tasks, tweens,
+//           OnLateFrame: the scroll view moves its content here)
+//   layout  the layout pass and the line culling check
+//   render  the draw lists, the renderer and glFinish
+// reported as counters in milliseconds (median and 95th percentile).
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "client/performance/ui_line_gauge.h"
+#include "client/performance/ui_panel_performance.h"
+#include "client/ui/loading_spin_handler.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/platform/host.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/scroll_rect.h"
+#include "tests/e2e/performance/perf_harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+constexpr size_t kLines = 200;
+
+void BM_RankingViewScroll(benchmark::State& state) {
+  engine::Log::SetConsoleMinLevel(engine::LogLevel::Warning);
+  perfe2e::SharedServer(1200);  // enough players in one job for 200 ranked lines
+  perfe2e::PerfHarness h;
+  std::string error;
+  engine::platform::HostOptions options;
+  options.mode = engine::platform::HostMode::Offscreen;
+  options.renderEveryFrame = true;
+  auto host = engine::platform::Host::Open(h.Loop(), options, &error);
+  if (!host) {
+    state.SkipWithError(("no offscreen rendering: " + error).c_str());
+    return;
+  }
+  if (!h.Login("DIRECTION")) {
+    state.SkipWithError("login failed");
+    return;
+  }
+  h.BuildPages(true);
+  ui_PanelPerformance* p = h.Performance();
+  auto settled = [p] {
+    auto* s = LoadingSpinHandler::Instance();
+    return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
+           s && s->InstanceWaitingAmount() == 0;
+  };
+  if (!h.RunUntil(settled, 30)) {
+    state.SkipWithError("the all-gauges view did not load");
+    return;
+  }
+  h.RunFor(0.3);
+  // Open the first gauge's ranking, then ask for pages until 200 lines are there.
+  auto line = p->InstantiatedLines.front();
+  auto* lg = line->GetComponent<ui_LineGauge>();
+  if (!lg || !lg->GetGauge()) {
+    state.SkipWithError("no gauge line");
+    return;
+  }
+  p->OpenGaugeRanking(lg->GetGauge());
+  h.RunUntil([&] { return p->DisplayMode() == e_DisplayMode::Gauge && settled(); }, 30);
+  h.RunFor(0.3);
+  while (p->InstantiatedLines.size() < kLines && p->lastPage && !p->lastPage->Next.empty()) {
+    const size_t before = p->InstantiatedLines.size();
+    p->RequestNextPage();
+    if (!h.RunUntil([&] { return p->InstantiatedLines.size() > before && p->canAskNewPage; }, 10)) break;
+  }
+  if (p->InstantiatedLines.size() < kLines) {
+    state.SkipWithError(("only " + std::to_string(p->InstantiatedLines.size()) + " lines loaded").c_str());
+    return;
+  }
+  h.RunFor(1.2);  // the lines' tweens end
+  auto* scroll = p->ContentLineParent->Parent()->Parent()->GetComponent<engine::ui::ScrollRect>();
+
+  int frame = 0;
+  h.Loop().AddStepHook(engine::FrameStep::Frame, [&] {
+    int phase = frame++ % 134;
+    float t = phase < 67 ? phase / 66.0f : (133 - phase) / 66.0f;
+    scroll->SetVerticalNormalizedPosition(1.0f - t);
+  });
+  Clock::time_point t0, t1, t2, t3, t4;
+  h.Loop().AddStepHook(engine::FrameStep::Input, [&] { t0 = Clock::now(); }, -1000);
+  h.Loop().AddStepHook(engine::FrameStep::Late, [&] { t1 = Clock::now(); }, 99);
+  h.Loop().AddStepHook(engine::FrameStep::Late, [&] { t2 = Clock::now(); }, 1000);
+  h.Loop().AddStepHook(engine::FrameStep::Render, [&] { t3 = Clock::now(); }, -1000);
+  h.Loop().AddStepHook(engine::FrameStep::Render, [&] {
+    glFinish();
+    t4 = Clock::now();
+  }, 1000);
+
+  std::vector<double> update, layout, render, total;
+  for (auto _ : state) {
+    h.Loop().Frame(1.0 / 60.0);
+    update.push_back(Ms(t0, t1));
+    layout.push_back(Ms(t1, t2));
+    render.push_back(Ms(t3, t4));
+    total.push_back(Ms(t0, t4));
+  }
+  auto& c = state.counters;
+  c["lines"] = static_cast<double>(p->InstantiatedLines.size());
+  c["update_med_ms"] = Percentile(update, 0.5);
+  c["update_p95_ms"] = Percentile(update, 0.95);
+  c["layout_med_ms"] = Percentile(layout, 0.5);
+  c["layout_p95_ms"] = Percentile(layout, 0.95);
+  c["render_med_ms"] = Percentile(render, 0.5);
+  c["render_p95_ms"] = Percentile(render, 0.95);
+  c["frame_med_ms"] = Percentile(total, 0.5);
+  c["frame_p95_ms"] = Percentile(total, 0.95);
+  c["draw_calls"] = host->GetRenderer()->LastStats().drawCalls;
+  host.reset();
+  engine::Input::Reset();
+}
+BENCHMARK(BM_RankingViewScroll)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
