@@ -10,10 +10,11 @@ std::map<std::string, Template>& Templates() {
   static std::map<std::string, Template> t;
   return t;
 }
-std::vector<std::function<int()>>& Unloaders() {
-  static std::vector<std::function<int()>> u;
+std::map<int, std::function<int()>>& Unloaders() {
+  static std::map<int, std::function<int()>> u;
   return u;
 }
+int nextUnloaderId = 1;
 }  // namespace
 
 std::map<std::pair<std::type_index, std::string>, std::any>& Resources::Assets() {
@@ -32,19 +33,24 @@ const Template* Resources::FindTemplate(const std::string& name) {
 }
 
 int Resources::AddUnloader(std::function<int()> unloader) {
-  Unloaders().push_back(std::move(unloader));
-  return static_cast<int>(Unloaders().size());
+  int id = nextUnloaderId++;
+  Unloaders()[id] = std::move(unloader);
+  return id;
 }
+
+void Resources::RemoveUnloader(int id) { Unloaders().erase(id); }
 
 int Resources::UnloadUnusedAssets() {
   int freed = 0;
-  for (auto& u : Unloaders()) freed += u();
+  auto unloaders = Unloaders();  // an unloader may remove itself
+  for (auto& [id, u] : unloaders) freed += u();
   return freed;
 }
 
 void Resources::Clear() {
   Templates().clear();
   Assets().clear();
+  Unloaders().clear();
 }
 
 SceneObject* Instantiate(const Template& t, SceneObject* parent) {

@@ -36,10 +36,12 @@ class Resources {
   // Frees what nothing holds any more: each module that caches assets registers an
   // unloader (textures: GPU memory of textures without holders). Runs after the frame's
   // deferred destructions when called from a frame task or a hook.
+  // Returns an id for RemoveUnloader.
   static int AddUnloader(std::function<int()> unloader);
+  static void RemoveUnloader(int id);
   static int UnloadUnusedAssets();
 
-  // Empties every registry (tests).
+  // Empties every registry, unloaders included (tests).
   static void Clear();
 
  private:
