@@ -91,9 +91,9 @@ engine::Template GaugeLineTemplate() {
             line->TextGaugeName = Text(o, "TextGaugeName", 36, 24, 640, 56, ts::Heading, Color::White(), true);
             line->TextGaugeDesc = Text(o, "TextGaugeDesc", 36, 80, 640, 40, ts::Small, Color::FromBytes(0xC9, 0xD6, 0xE6));
             line->TextGaugeValue =
-                Text(o, "TextGaugeValue", 620, 20, 400, 80, ts::Heading, Color::White(), false, TextAnchor::MiddleRight);
+                Text(o, "TextGaugeValue", 540, 20, 420, 80, ts::Heading, Color::White(), false, TextAnchor::MiddleRight);
             line->TextValueDiff =
-                Text(o, "TextValueDiff", 620, 96, 400, 40, ts::Small, Color::White(), false, TextAnchor::MiddleRight);
+                Text(o, "TextValueDiff", 540, 96, 420, 40, ts::Small, Color::White(), false, TextAnchor::MiddleRight);
             line->Slider = Bar(o, "Slider", 36, 140, 1000 - 72 - 40, 30, kBlue);
             line->ImageSlider = line->Slider->fillRect->GetComponent<engine::ui::Image>();
             line->SpriteSliderColors = {kBlue, kRed, kYellow};
@@ -146,12 +146,13 @@ engine::Template PlayerLineTemplate() {
             logoImage->color = Palette::AccentSoft;
             line->ImageLogo = logo->Owner()->AddComponent<ui_LoadingImage>();
             line->ImageLogo->image = logoImage;
-            line->TextTitle = Text(o, "TextTitle", 316, 20, 520, 100, ts::Label, Palette::Text, true);
+            line->TextTitle = Text(o, "TextTitle", 316, 16, 480, 80, ts::Label, Palette::Text, true);
             line->TextTitle->wrap = false;
-            line->Slider = Bar(o, "Slider", 316, 132, 480, 26, Palette::Accent, false);
-            line->SliderValueLeft = Text(o, "SliderValueLeft", 316, 122, 470, 44, ts::Small, Color::White(), true,
+            line->Slider = Bar(o, "Slider", 316, 150, 300, 26, Palette::Accent, false);
+            line->SliderValueLeft = Text(o, "SliderValueLeft", 316, 100, 300, 44, ts::Small, Palette::Primary, true,
                                          TextAnchor::MiddleLeft);
-            line->SliderValueRight = Text(o, "SliderValueRight", 810, 122, 170, 44, ts::Small, Palette::Text, true);
+            line->SliderValueRight = Text(o, "SliderValueRight", 316, 100, 300, 44, ts::Small, Palette::Primary, true,
+                                          TextAnchor::MiddleRight);
             auto* diff = scene::Place("DiffPill", o, {1, 1}, {0, 0}, {130, 52});
             diff->SetPivot({1, 1});
             diff->SetAnchoredPosition({-24, -24});
@@ -159,20 +160,15 @@ engine::Template PlayerLineTemplate() {
             line->TextValueDiff = scene::Label("TextValueDiff", diff->Owner(), "", ts::Small, Color::White(), true,
                                                TextAnchor::MiddleCenter);
             line->TextValueDiff->raycastTarget = false;
-            auto* profile = MakeRoundButton(o, "ButtonProfile", "☺", Palette::AccentSoft, Palette::Primary);
-            auto* pt = profile->GetTransform();
-            pt->SetAnchors({1, 0}, {1, 0});
-            pt->SetPivot({1, 0});
-            pt->SetSizeDelta({72, 72});
-            pt->SetAnchoredPosition({-120, 20});
-            line->ButtonProfile = profile;
-            auto* focus = MakeRoundButton(o, "ButtonFocus", "◎", Palette::Primary, Color::White());
-            auto* ft = focus->GetTransform();
-            ft->SetAnchors({1, 0}, {1, 0});
-            ft->SetPivot({1, 0});
-            ft->SetSizeDelta({72, 72});
-            ft->SetAnchoredPosition({-24, 20});
-            line->ButtonFocus = focus;
+            line->DiffBadge = diff->Owner();
+            auto* profileT = scene::Place("ButtonProfile", o, {1, 0}, {-200, 20}, {150, 64});
+            profileT->SetPivot({1, 0});
+            profileT->SetAnchoredPosition({-200, 20});
+            line->ButtonProfile = scene::MakeButton(profileT->Owner(), "Profil", scene::ButtonStyle::Secondary);
+            auto* focusT = scene::Place("ButtonFocus", o, {1, 0}, {-24, 20}, {160, 64});
+            focusT->SetPivot({1, 0});
+            focusT->SetAnchoredPosition({-24, 20});
+            line->ButtonFocus = scene::MakeButton(focusT->Owner(), "Cibler", scene::ButtonStyle::Primary);
             o->AddComponent<LineCulling>();
             return o;
           }};

@@ -49,12 +49,17 @@ engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::strin
   Transform* t = engine::ui::CreateUiObject(name, parent);
   t->SetSizeDelta({440, 88});
   auto* dd = t->Owner()->AddComponent<engine::ui::Dropdown>();
-  dd->targetGraphic = scene::AddPanel(t->Owner(), Palette::Surface);
+  dd->targetGraphic = scene::AddPanel(t->Owner(), Palette::InputFill);
   dd->captionText = scene::Label("Label", t->Owner(), "", scene::TypeSize::Label, Palette::Text, false);
   dd->captionText->GetTransform()->StretchToParent(28, 0, 70, 0);
   dd->captionText->wrap = false;
-  auto* arrow = scene::Place("Arrow", t->Owner(), {1, 0.5f}, {-24, 0}, {36, 36});
-  scene::AddText(arrow->Owner(), "▾", 40, Palette::Primary, true, TextAnchor::MiddleCenter)->raycastTarget = false;
+  // The caption is clipped to the control (the open list draws on its own layer, unclipped).
+  t->Owner()->AddComponent<engine::ui::RectMask>();
+  auto* arrow = scene::Place("Arrow", t->Owner(), {1, 0.5f}, {-30, 0}, {22, 22});
+  auto* dot = arrow->Owner()->AddComponent<engine::ui::Image>();
+  dot->sprite = scene::Sprites().disc;
+  dot->color = Palette::Accent;
+  dot->raycastTarget = false;
 
   Transform* tmpl = engine::ui::CreateUiObject("Template", t->Owner(), false);
   tmpl->SetAnchors({0, 0}, {1, 0});

@@ -88,9 +88,9 @@ void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
     auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
     toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
     auto* on = scene::Stretch("On", t->Owner());
-    toggle->graphic = scene::AddPill(on->Owner(), Palette::Primary);
+    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
     toggle->graphic->raycastTarget = false;
-    scene::Label("Label", t->Owner(), labels[i], ts::Label, Palette::TextMuted, true, TextAnchor::MiddleCenter)
+    scene::Label("Label", t->Owner(), labels[i], ts::Label, Palette::Primary, true, TextAnchor::MiddleCenter)
         ->raycastTarget = false;
     toggle->SetIsOnWithoutNotify(i == 0);
     toggle->SetGroup(group);
@@ -143,9 +143,10 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   info->unitName = TopText(card->Owner(), "unitName", 210, 172, 620, 40, ts::Small, Palette::TextMuted);
   info->centerName = TopText(card->Owner(), "centerName", 210, 206, 620, 40, ts::Small, Palette::TextMuted);
   auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
-  panel->SearchButton = perfui::MakeRoundButton(searchT->Owner(), "SearchButton", "⌕", Palette::Primary, Color::White());
-  panel->SearchButton->GetTransform()->StretchToParent();
-  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -150}, {110, 80});
+  searchT->SetSizeDelta({230, 80});
+  searchT->Owner()->SetName("SearchButton");
+  panel->SearchButton = scene::MakeButton(searchT->Owner(), "Chercher", scene::ButtonStyle::Primary);
+  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -130}, {230, 80});
   auto* listB = scene::MakeButton(listT->Owner(), "Liste", scene::ButtonStyle::Secondary, "Caption");
   engine::Ref<ui_PanelPerformance> ref(panel);
   listB->onClick.AddListener([ref] {
@@ -193,8 +194,8 @@ void BuildPerformancePage(engine::SceneObject* page) {
   panel->PeriodicityRankingDropdown = TopDropdown(f, "PeriodicityRankingDropdown", 346, 24, 300, {"Jour", "Mois", "Année"});
   panel->PeriodicityRankingDropdown->SetValueWithoutNotify(1);
   panel->DateDropdown = TopDropdown(f, "DateDropdown", 658, 24, 318, {});
-  panel->jobsDropdownView = TopDropdown(f, "JobsDropdown", 24, 124, 470, {});
-  panel->gaugesDropdownView = TopDropdown(f, "GaugesDropdown", 506, 124, 470, {});
+  panel->jobsDropdownView = TopDropdown(f, "JobsDropdown", 24, 124, 560, {});
+  panel->gaugesDropdownView = TopDropdown(f, "GaugesDropdown", 596, 124, 380, {});
   // Ranking choices, folded under a chevron.
   auto* container = TopBox(f, "RankingDropdownContainer", 0, 224, 1000, 90);
   container->Owner()->AddComponent<engine::ui::RectMask>();
@@ -206,7 +207,7 @@ void BuildPerformancePage(engine::SceneObject* page) {
   panel->ValueDropdown->Owner()->SetActive(false);
   panel->RankingDropdownContainer = container;
   auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, -30}, {64, 64});
-  auto* chevron = perfui::MakeRoundButton(chevronT->Owner(), "Chevron", "▾", Palette::Primary, Color::White());
+  auto* chevron = perfui::MakeRoundButton(chevronT->Owner(), "Chevron", "v", Palette::Primary, Color::White());
   chevron->GetTransform()->StretchToParent();
   panel->RankingDropdownChevron = chevronT;
   chevron->onClick.AddListener([ref] {

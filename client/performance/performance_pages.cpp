@@ -66,11 +66,11 @@ void BuildHomePage(engine::SceneObject* page) {
     *preRefs[i] = Line(id, pre[i], 40, 172 + i * 58.f, 300, 52, ts::Label, Palette::TextMuted);
     *valRefs[i] = Line(id, val[i], 340, 172 + i * 58.f, 600, 52, ts::Label, Palette::Text, true);
   }
-  auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {200, 150});
+  auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {250, 150});
   scene::AddPanel(date->Owner(), Palette::Primary);
-  home->LabelDateDay = Line(date->Owner(), "LabelDateDay", 0, 10, 200, 80, ts::Title, Color::White(), true,
+  home->LabelDateDay = Line(date->Owner(), "LabelDateDay", 0, 10, 250, 80, ts::Title, Color::White(), true,
                             TextAnchor::MiddleCenter);
-  home->LabelDateMonthYear = Line(date->Owner(), "LabelDateMonthYear", 0, 90, 200, 44, ts::Small, Color::White(),
+  home->LabelDateMonthYear = Line(date->Owner(), "LabelDateMonthYear", 0, 90, 250, 44, ts::Small, Color::White(),
                                   false, TextAnchor::MiddleCenter);
 
   // The gauge choice.
@@ -80,7 +80,7 @@ void BuildHomePage(engine::SceneObject* page) {
   auto* ddt = dd->GetTransform();
   ddt->SetAnchors({1, 0.5f}, {1, 0.5f});
   ddt->SetPivot({1, 0.5f});
-  ddt->SetSizeDelta({560, 88});
+  ddt->SetSizeDelta({600, 88});
   ddt->SetAnchoredPosition({-40, 0});
   home->DropdownSelector = dd;
 

@@ -153,4 +153,5 @@ void ui_LinePlayer::UpdateDiffValue(int prevRank, int rank, std::optional<double
   const ChangeText c = GaugeTextFormat::RankDiff(prevRank, rank, prevValue);
   TextValueDiff->SetText(c.text);
   TextValueDiff->color = c.color;
+  if (DiffBadge) DiffBadge->SetActive(!c.text.empty());
 }

@@ -38,6 +38,7 @@ class ui_LinePlayer : public engine::Component {
   engine::Ref<engine::ui::Text> TextTitle;
   engine::Ref<engine::ui::Text> TextRank;
   engine::Ref<engine::ui::Text> TextValueDiff;
+  engine::Ref<engine::SceneObject> DiffBadge;  // optional: the change's badge, hidden without a change
 
   bool IsGold = false;
 

@@ -14,6 +14,7 @@
 #include "client/scene/scene_widgets.h"
 #include "client/shell/session_services.h"
 #include "client/ui/loading_spin_handler.h"
+#include "client/ui/string_concat_localize.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/device/data_folder.h"
 #include "engine/scene/resources.h"
@@ -49,6 +50,7 @@ PerfHarness::PerfHarness() {
   if (!LoadAppConfig(AppConfigPath(), config_, &error)) throw std::runtime_error(error);
   CompleteAppConfig(config_);
   ApplyServerOverride(config_, SharedServer().BaseUrl());
+  StringConcatLocalize::LoadTable((AppConfigPath().parent_path().parent_path() / "locale" / "fr.csv").string());
   loop_ = std::make_unique<engine::Loop>();
   InstallSessionServices(config_);
 }
