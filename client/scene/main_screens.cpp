@@ -1,6 +1,9 @@
 // The main window: header with token counters and the settings button, the five pages
 // side by side in a page view, the footer; the first-launch avatar panel over them.
 #include "client/data/data_handler.h"
+#include "client/performance/performance_pages.h"
+#include "client/performance/ui_panel_home.h"
+#include "client/performance/ui_panel_performance.h"
 #include "client/scene/scene_parts.h"
 #include "client/scene/scene_style.h"
 #include "client/shell/data_refresh.h"
@@ -31,6 +34,8 @@ std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 constexpr float kHeaderHeight = 280;
 constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
+constexpr int kHomePage = 1;
+constexpr int kPerformancePage = 2;
 
 struct PageInfo {
   const char* name;
@@ -116,7 +121,7 @@ void BuildHeader(engine::SceneObject* screen, SceneParts& parts, DataRefresh* re
   });
 }
 
-engine::SceneObject* BuildPage(engine::SceneObject* pages, int index) {
+engine::SceneObject* BuildPage(engine::SceneObject* pages, int index, bool emptyState) {
   const PageInfo& info = kPages[index];
   auto* page = engine::ui::CreateUiObject(info.name, pages);
   page->SetAnchors({index / float(kPageCount), 0}, {(index + 1) / float(kPageCount), 1});
@@ -124,6 +129,7 @@ engine::SceneObject* BuildPage(engine::SceneObject* pages, int index) {
   page->SetOffsetMax({0, 0});
   // A clear target under the whole page, so a swipe anywhere reaches the page view.
   AddImage(page->Owner(), Color::Clear());
+  if (!emptyState) return page->Owner();
 
   auto* card = Row("EmptyState", page->Owner(), 80, 720, 56)->Owner();
   AddPanel(card, Palette::Surface);
@@ -192,10 +198,25 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   pages->SetPivot({0, 0.5f});
   pages->SetSizeDelta({1080.f * kPageCount, 0});
   pages->SetAnchoredPosition({0, 0});
-  for (int i = 0; i < kPageCount; ++i) BuildPage(pages->Owner(), i);
+  // Page 1 is the home panel and page 2 the performance panel; the others say what will
+  // appear there.
+  engine::SceneObject* homePage = nullptr;
+  engine::SceneObject* performancePage = nullptr;
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage);
+    if (i == kHomePage) homePage = page;
+    if (i == kPerformancePage) performancePage = page;
+  }
+  BuildHomePage(homePage);
+  BuildPerformancePage(performancePage);
   auto* snap = view->Owner()->AddComponent<engine::ui::PageSnap>();
   snap->content = pages;
   snap->pageCount = kPageCount;
+  engine::Ref<engine::ui::PageSnap> snapRef(snap);
+  ConnectPages(homePage->GetComponentInChildren<ui_PanelHome>(true),
+               performancePage->GetComponentInChildren<ui_PanelPerformance>(true), [snapRef] {
+                 if (snapRef) snapRef->SetPage(kPerformancePage, true);
+               });
 
   BuildHeader(screen, parts, refresh);
 

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sstream>
+#include <set>
+#include <regex>
+#include <fstream>
+#include <filesystem>
 
 #include "client/ui/string_concat_localize.h"
 
@@ -44,6 +49,31 @@ TEST(LocalizeTable, FrenchTableHasEveryTermOfTheStartUp) {
     EXPECT_TRUE(StringConcatLocalize::Table().Translate(term).has_value()) << term;
   EXPECT_EQ(StringConcatLocalize::Localize("POPUP/OK"), "OK");
   EXPECT_EQ(StringConcatLocalize::Localize("LOGIN/KESTRAM_VERSION", "2.4.0"), "Version 2.4.0");
+  StringConcatLocalize::Table().Clear();
+}
+
+// Every term key written in the client's code has a French text, so no screen ever shows
+// a raw key.
+TEST(LocalizeTable, EveryTermKeyInTheCodeIsTranslated) {
+  StringConcatLocalize::Table().Clear();
+  ASSERT_TRUE(StringConcatLocalize::LoadTable(PALMARES_SOURCE_DIR "/assets/locale/fr.csv"));
+  const std::regex term("\"([A-Z][A-Z_]*/[A-Z][A-Z_0-9]*:?)\"");
+  std::set<std::string> missing;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PALMARES_SOURCE_DIR "/client")) {
+    const auto ext = entry.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string code = text.str();
+    for (std::sregex_iterator it(code.begin(), code.end(), term), end; it != end; ++it) {
+      ++seen;
+      if (!StringConcatLocalize::Table().Translate((*it)[1].str())) missing.insert((*it)[1].str());
+    }
+  }
+  EXPECT_GT(seen, 20);
+  EXPECT_TRUE(missing.empty()) << "untranslated: " << ::testing::PrintToString(missing);
   StringConcatLocalize::Table().Clear();
 }
 
