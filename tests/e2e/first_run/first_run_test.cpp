@@ -87,9 +87,15 @@ class FirstRunTest : public ::testing::Test {
   void LogInToMain() {
     LogIn();
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    d().Frames(2);  // the first-launch panel opens before the main screen's first frame
     if (d().IsVisible("AvatarPanel")) {
       ASSERT_TRUE(d().Tap("AvatarPanelClose"));
     }
+    WaitForPages();
+  }
+  // The home panel loads its rankings under the spinner, which holds taps until it is down.
+  void WaitForPages() {
+    ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Spinner"); }, kNetLimit, true)) << d().LastError();
   }
   // The player's balances read independently over the wire.
   Balances ServerBalances() {
@@ -289,6 +295,7 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   app().Restart();
   d().SetRealTime(true);
   ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+  WaitForPages();
   EXPECT_FALSE(SettingsManager::Instance()->IsMusicOn());
   ASSERT_TRUE(d().Tap("SettingsButton"));
   ASSERT_TRUE(Until("SettingsScreen", 1));
