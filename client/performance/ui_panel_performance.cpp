@@ -55,6 +55,7 @@ void ui_PanelPerformance::OnStart() {
   }
   currentDate = today;
   UpdateScopePeriodicity(e_Periodicity::Month);
+  TrimEntityLists();
 }
 
 void ui_PanelPerformance::OnFrame() {
@@ -269,5 +270,6 @@ engine::FrameTask ui_PanelPerformance::JobsTask() {
   }
   co_await engine::EndOfFrame();
   filters.GaugesStep();
+  ShowSelectedGaugeTitle();
   requestGauges = true;
 }

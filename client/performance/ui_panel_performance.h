@@ -162,6 +162,8 @@ class ui_PanelPerformance : public engine::Component {
   void ShowDisplayMode(bool switched);
   void ShowFocus();
   void DestroyLines();
+  void TrimEntityLists();
+  void ShowSelectedGaugeTitle();
   void SyncDropdownViews();
   void SetDateDropdownOptions();
   engine::SceneObject* AddLine(const engine::Template& t, const std::string& name);

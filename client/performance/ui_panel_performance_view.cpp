@@ -257,10 +257,26 @@ void ui_PanelPerformance::ShowDisplayMode(bool) {
       MainTitle->alignment = engine::ui::TextAnchor::MiddleLeft;
     }
   }
+  if (!ranking) TrimEntityLists();
   if (isRankingDropdownOpen && RankingDropdownContainer && RankingDropdownContainer->ChildTransform(0)) {
     const float h = RankingDropdownContainer->ChildTransform(0)->Size().y;
     RankingDropdownContainer->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, h);
   }
+}
+
+// Both level lists keep their last R options (R = the user's role number), so a team leader
+// sees "Équipe", "Conseiller" and position v means level index v - R + 5.
+void ui_PanelPerformance::TrimEntityLists() {
+  const size_t keep = static_cast<size_t>(std::clamp(query.userRole, 1, 5));
+  for (engine::ui::Dropdown* d : {EntityDropdown.Get(), EntityRankingDropdown.Get()}) {
+    if (!d || d->options.size() <= keep) continue;
+    d->options.erase(d->options.begin(), d->options.end() - static_cast<std::ptrdiff_t>(keep));
+    const int v = (4 - static_cast<int>(query.scopeEntity)) + static_cast<int>(keep) - 5;
+    d->SetValueWithoutNotify(std::clamp(v, 0, static_cast<int>(keep) - 1));
+    d->RefreshShownValue();
+  }
+  if (EntityDropdown) EntityDropdown->SetInteractable(EntityDropdown->options.size() > 1);
+  if (EntityRankingDropdown) EntityRankingDropdown->SetInteractable(false);
 }
 
 void ui_PanelPerformance::DestroyLines() {
@@ -539,6 +555,16 @@ void ui_PanelPerformance::UpdatePeriodicityDropdown(int value) {
 void ui_PanelPerformance::UpdateGaugesDropdown() {
   filters.GaugesStep();
   if (const SoloJobGauge* g = filters.SelectedGauge()) SelectGaugeID(static_cast<int>(g->Id));
+  ShowSelectedGaugeTitle();
+}
+
+// The ranking view's title follows the gauge chosen in the gauge list.
+void ui_PanelPerformance::ShowSelectedGaugeTitle() {
+  if (!MainTitle || query.displayMode != e_DisplayMode::Gauge) return;
+  const SoloJobGauge* sel = filters.SelectedGauge();
+  DataHandler* data = Handler();
+  auto g = sel && data ? data->LoadGaugeById(sel->Id) : nullptr;
+  if (g) MainTitle->SetText("<sprite=13>" + g->Name);
 }
 
 void ui_PanelPerformance::SetDateDropdownOptions() {

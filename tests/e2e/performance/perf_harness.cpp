@@ -40,7 +40,13 @@ palmares::server::Server& SharedServer(int players) {
   return *server;
 }
 
-PerfHarness::PerfHarness() {
+std::string PerfHarness::BaseUrlOnPort(int port) {
+  const std::string base = SharedServer().BaseUrl();
+  const auto path = base.find('/', base.find("//") + 2);
+  return "http://127.0.0.1:" + std::to_string(port) + base.substr(path);
+}
+
+PerfHarness::PerfHarness(const std::string& serverUrl) {
   static int counter = 0;
   dataDir_ = std::filesystem::temp_directory_path() /
              ("palmares-perf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -49,7 +55,7 @@ PerfHarness::PerfHarness() {
   std::string error;
   if (!LoadAppConfig(AppConfigPath(), config_, &error)) throw std::runtime_error(error);
   CompleteAppConfig(config_);
-  ApplyServerOverride(config_, SharedServer().BaseUrl());
+  ApplyServerOverride(config_, serverUrl.empty() ? SharedServer().BaseUrl() : serverUrl);
   StringConcatLocalize::LoadTable((AppConfigPath().parent_path().parent_path() / "locale" / "fr.csv").string());
   loop_ = std::make_unique<engine::Loop>();
   InstallSessionServices(config_);

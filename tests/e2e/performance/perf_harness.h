@@ -22,7 +22,11 @@ palmares::server::Server& SharedServer(int players = 160);
 
 class PerfHarness {
  public:
-  PerfHarness();
+  // The client talks to SharedServer(), or to the server at `serverUrl` (a recording proxy
+  // in front of it): "http://host:port/" followed by the JSON path.
+  explicit PerfHarness(const std::string& serverUrl = "");
+  // SharedServer's JSON base with another port (where a proxy listens).
+  static std::string BaseUrlOnPort(int port);
   ~PerfHarness();
 
   // Logs in (true when the whole load succeeded), then builds the scene: a canvas with a

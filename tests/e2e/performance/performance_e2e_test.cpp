@@ -216,9 +216,11 @@ TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
   h->RunFor(0.1);
   EXPECT_TRUE(button->IsInteractable());
   ASSERT_TRUE(driver->Tap("searchButton/Caption") || driver->Tap("searchButton"));
-  ASSERT_TRUE(driver->WaitUntil([&] { return driver->Find("Result : Equipe Azur") != nullptr; }, 5))
-      << "rows " << h->Performance()->searchPopup->resultList->RowCount();
-  h->RunFor(0.5);  // the fresh list settles before the person taps it
+  // The team tab's default list already holds "Equipe Azur": wait for the search's own answer
+  // (the one match), or the tap lands on a row that the answer replaces between press and release.
+  auto* list = h->Performance()->searchPopup->resultList.Get();
+  ASSERT_TRUE(driver->WaitUntil([&] { return list->RowCount() == 1 && driver->Find("Result : Equipe Azur"); }, 5))
+      << "rows " << list->RowCount();
   ASSERT_EQ(h->Performance()->searchPopup->onResultSelected.ListenerCount(), 1);
   ASSERT_TRUE(driver->Tap("Result : Equipe Azur")) << driver->LastError();
   h->RunFor(0.1);
