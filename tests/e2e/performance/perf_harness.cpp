@@ -10,6 +10,7 @@
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
+#include "client/scene/scene_parts.h"
 #include "client/scene/scene_style.h"
 #include "client/scene/scene_widgets.h"
 #include "client/shell/session_services.h"
@@ -114,6 +115,14 @@ void PerfHarness::BuildPages(bool showPerformance) {
     performancePage_ = scene::Stretch("PerformancePage", root, 0, 200, 0, 180, showPerformance)->Owner();
     BuildHomePage(homePage_);
     BuildPerformancePage(performancePage_);
+    // The message box over the pages, as the app builds it (a gauge's information popup).
+    SceneParts parts;
+    parts.canvas = root;
+    auto* overlay = engine::ui::CreateCanvas("PopupCanvas");
+    overlay->sortOrder = 10;
+    parts.overlayCanvas = overlay->Owner();
+    BuildPopup(parts);
+    parts.popupObject->SetActive(true);  // as ui_Main does at start
     home_ = homePage_->GetComponentInChildren<ui_PanelHome>(true);
     performance_ = performancePage_->GetComponentInChildren<ui_PanelPerformance>(true);
   });

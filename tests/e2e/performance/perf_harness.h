@@ -31,7 +31,7 @@ class PerfHarness {
 
   // Logs in (true when the whole load succeeded), then builds the scene: a canvas with a
   // header band, "HomePage" and "PerformancePage" (only `showPerformance` decides which
-  // one is active).
+  // one is active), and the app's message box ("PopupHandler") on a canvas above them.
   bool Login(const std::string& user, const std::string& password = "palmares");
   void BuildPages(bool showPerformance);
 

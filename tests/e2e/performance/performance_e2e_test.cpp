@@ -248,4 +248,24 @@ TEST_F(PerformanceE2E, ThreeQuickChangesSendOneRequest) {
   EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::center);
 }
 
+TEST_F(PerformanceE2E, AGaugesInfoButtonOpensItsPopup) {
+  Start("AGENT01", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  auto* line = p->InstantiatedLines.front()->GetComponent<ui_LineGauge>();
+  ASSERT_TRUE(line && line->GetGauge());
+  ASSERT_FALSE(line->GetGauge()->ShortDescription.empty() || line->GetGauge()->Description.empty());
+  const std::string name = p->InstantiatedLines.front()->Name();
+  ASSERT_FALSE(driver->IsVisible("PopupCard"));
+  ASSERT_TRUE(driver->Tap(name + "/ButtonInfo")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->IsVisible("PopupCard"); }, 2));
+  EXPECT_EQ(driver->TextOf("PopupCard/TextTitle"), line->GetGauge()->ShortDescription);
+  EXPECT_EQ(driver->TextOf("PopupCard/TexteInfos"), line->GetGauge()->Description);
+  EXPECT_TRUE(driver->IsVisible("ButtonOK"));
+  EXPECT_FALSE(driver->IsVisible("ButtonCancel"));
+  EXPECT_EQ(p->DisplayMode(), e_DisplayMode::GroupGauge);  // the tap opened the popup, not the ranking
+  ASSERT_TRUE(driver->Tap("ButtonOK")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return !driver->IsVisible("PopupCard"); }, 2));
+}
+
 }  // namespace
