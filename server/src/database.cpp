@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace palmares::server {
 
@@ -111,7 +112,18 @@ std::string FileUri(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// SQLite's memory statistics put one process-wide mutex around every allocation; with readers
+// on several threads that lock is where they spend their time. Off before the library starts
+// (ignored, harmlessly, when something in the process started it already).
+void ConfigureSqliteOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+}  // namespace
+
 Database::Database(const std::string& path) {
+  ConfigureSqliteOnce();
   const bool memory = path.empty() || path == ":memory:";
   uri_ = memory ? InMemoryUri() : FileUri(path);
   const std::string target = uri_;
