@@ -13,7 +13,7 @@ const engine::locale::Culture& Cul() { return engine::locale::Culture::FrFr(); }
 }  // namespace
 
 void ui_DateSelector::OnStart() {
-  today = DateTime::Now();
+  today = fixedToday ? *fixedToday : DateTime::Now();
   currentDate = today;
   bounds = DateSelectorPeriod::ComputeBounds(config, today, Cul());
   currentPeriodicity = config.StartPeriodicity;

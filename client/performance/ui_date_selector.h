@@ -4,6 +4,7 @@
 // day after it ("yyy-MM-dd") handed to onDateSelected. No screen of the app uses it; it
 // has a small scene of its own (BuildDateSelectorScene).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "client/performance/date_selector_period.h"
@@ -19,6 +20,9 @@ class ui_DateSelector : public engine::Component {
   ENGINE_COMPONENT(ui_DateSelector)
  public:
   DateSelectorConfig config;
+  // The day the bounds and the first period count from; empty: the real day (set before the
+  // first frame, e.g. to show a fixed period in a demo or a test).
+  std::optional<DateTime> fixedToday;
   engine::Ref<engine::ui::Text> DateTitle, DateSubtitle;
   engine::Ref<engine::ui::Button> DateIncreaseButton, DateDecreaseButton;
   std::function<void(const std::string&, const std::string&)> onDateSelected;
