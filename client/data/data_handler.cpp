@@ -52,7 +52,7 @@ void DataHandler::Login_AutoLoad(const std::string& _username, const std::string
                           // rather than store an empty token and load with it.
                           if (!response || !token || token->token.value_or("").empty()) {
                             if (response && response->IsSuccess() && (!token || token->token.value_or("").empty()))
-                              engine::Log::Warning("Authentication answered without a token");
+                              engine::Log::Warning("Authentication answered 200 without opening a session");
                             if (_OnComplete) _OnComplete(response);
                             return;
                           }

@@ -74,16 +74,16 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
     } else if (arg == "--demo-password") {
       if (!next(options.demoPassword)) return false;
     } else if (arg == "--fault") {
-      std::string spec;
-      if (!next(spec)) return false;
-      size_t eq = spec.rfind('=');
+      std::string fault;
+      if (!next(fault)) return false;
+      size_t eq = fault.rfind('=');
       int status = 0;
-      if (eq == std::string::npos || eq == 0 || !ParseInt(spec.substr(eq + 1), status) || status < 100 ||
+      if (eq == std::string::npos || eq == 0 || !ParseInt(fault.substr(eq + 1), status) || status < 100 ||
           status > 599) {
-        error = "bad --fault (expected PATH=STATUS): " + spec;
+        error = "bad --fault (expected PATH=STATUS): " + fault;
         return false;
       }
-      options.faults[spec.substr(0, eq)] = status;
+      options.faults[fault.substr(0, eq)] = status;
     } else {
       error = "unknown option: " + arg;
       return false;
