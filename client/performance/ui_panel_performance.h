@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "client/core/date_time.h"
+#include "client/data/avatar.h"
 #include "client/data/data_handler.h"
 #include "client/performance/job_gauge_filters.h"
 #include "client/performance/page.h"
@@ -128,6 +129,9 @@ class ui_PanelPerformance : public engine::Component {
   void PopulateGaugeResult(const std::vector<Result>& _listGauge, const std::optional<Result>& Me,
                            e_Periodicity _currentPeriodicity, bool _addMode);
   void UpdatePerformanceTitleInfos();
+  // The avatar subsystem's "avatar loaded" notice: the information block shows the new
+  // thumbnail only while the panel looks at the user themself.
+  void UpdateAvatar(const Avatar& avatar);
   void ToggleRankingDropdown();
   void DisplayPanelSelectionID();
   void DisplayPanelSelectionGaugeID();

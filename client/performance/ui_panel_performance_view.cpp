@@ -363,6 +363,13 @@ void ui_PanelPerformance::OpenGaugeRanking(std::shared_ptr<Gauge> g) {
 
 // ---- information block ----
 
+void ui_PanelPerformance::UpdateAvatar(const Avatar& avatar) {
+  DataHandler* data = Handler();
+  auto me = data ? data->LoadMe() : nullptr;
+  if (!me || query.scopeEntity != e_ScopeEntity::player || query.filterValue != me->Id) return;
+  if (performanceInformations) performanceInformations->UpdateAvatar(avatar.Thumbnail);
+}
+
 void ui_PanelPerformance::UpdatePerformanceTitleInfos() {
   DataHandler* data = Handler();
   if (SearchButton) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "client/performance/performance_standins.h"
 #include "client/performance/ui_panel_performance.h"
+#include "client/performance/ui_panel_selection_id.h"
 #include "tests/client/data/data_test_support.h"
 
 namespace {
@@ -171,6 +173,33 @@ TEST_F(PanelFlowTest, ReloadFollowsTheRefreshOnlyWhileActive) {
   const int reloads = panel->reloadsDone;
   refresh->onDataRefresh.Raise();
   EXPECT_EQ(panel->reloadsDone, reloads + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The avatar notice reaches the information block only while the panel shows the user.
+TEST_F(PanelFlowTest, ANewAvatarShowsOnlyOnTheUsersOwnInformation) {
+  auto* infoObject = loop->CreateObject("PerformanceInformations");
+  auto* infos = infoObject->AddComponent<ui_PerformanceInformations>();
+  auto* picture = infoObject->AddComponent<ui_LoadingImage>();
+  infos->Thumbnail = engine::Ref<ui_LoadingImage>(picture);
+  panel->performanceInformations = engine::Ref<ui_PerformanceInformations>(infos);
+  Settle();
+  Avatar avatar;
+  avatar.Thumbnail = "avatars/11/thumb.png";
+  panel->UpdateAvatar(avatar);
+  EXPECT_EQ(picture->LastUrl(), Handler().Url->mediaUrl + "avatars/11/thumb.png");
+
+  picture->SetSprite({});  // forget the address
+  panel->UpdateScopeEntity(e_ScopeEntity::team);
+  panel->UpdateAvatar(avatar);
+  EXPECT_EQ(picture->LastUrl(), "");
+  panel->UpdateScopeEntity(e_ScopeEntity::player);
+  panel->query.filterValue = 99;  // another player in view
+  panel->UpdateAvatar(avatar);
+  EXPECT_EQ(picture->LastUrl(), "");
 }
 
 }  // namespace
