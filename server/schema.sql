@@ -323,3 +323,50 @@ CREATE TABLE IF NOT EXISTS analytics_events (
   user_property TEXT,
   value TEXT
 );
+
+-- Bumped by every write to what a ranking names and places (players' names, avatars and places;
+-- teams, units, centres): the server keeps the organisation in memory while this stays put.
+CREATE TABLE IF NOT EXISTS org_version (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  version INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO org_version(id, version) VALUES (1, 0);
+
+CREATE TRIGGER IF NOT EXISTS org_version_players_insert AFTER INSERT ON players BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_players_delete AFTER DELETE ON players BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_players_update
+AFTER UPDATE OF first_name, last_name, avatar_thumbnail, team_id, job_id, tag, enabled, mein_team, mein_unit,
+  mein_center, id ON players BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_teams_insert AFTER INSERT ON teams BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_teams_delete AFTER DELETE ON teams BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_teams_update AFTER UPDATE ON teams BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_units_insert AFTER INSERT ON units BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_units_delete AFTER DELETE ON units BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_units_update AFTER UPDATE ON units BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_centers_insert AFTER INSERT ON centers BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_centers_delete AFTER DELETE ON centers BEGIN
+  UPDATE org_version SET version = version + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS org_version_centers_update AFTER UPDATE ON centers BEGIN
+  UPDATE org_version SET version = version + 1;
+END;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/src/api.h"
+#include "server/src/organisation_cache.h"
 #include "server/src/ranking.h"
 #include "server/src/ranking_request.h"
 
@@ -92,7 +93,8 @@ Json EmptyPage(const Call& call) {
 
 // Without "gauges": one line per gauge of the entity named by the level filter.
 void EntityGauges(Call& call, const RankingRequest& r) {
-  Organisation org = Organisation::Load(call.db);
+  const auto orgShared = OrganisationOf(call.db, call.state);
+  const Organisation& org = *orgShared;
   const auto [level, id] = r.Entity();
   Json results = Json::array();
   for (const GaugeInfo& gauge : LoadGauges(call.db)) {
@@ -138,7 +140,8 @@ void Ranking(Call& call) {
   auto gauge = LoadGauge(call.db, r.gauge);
   if (!gauge) throw HttpError{400, "unknown gauge " + std::to_string(r.gauge)};
   const RankBy rankBy = r.rankBy.value_or(static_cast<RankBy>(std::clamp(gauge->primaryRank, 0, 2)));
-  Organisation org = Organisation::Load(call.db);
+  const auto orgShared = OrganisationOf(call.db, call.state);
+  const Organisation& org = *orgShared;
   auto current = RankSubjects(org, PlayerSums(call.db, gauge->id, r.current), r.scope, r.aggregate, rankBy,
                               *gauge, r.periodDays);
   auto previous = RankSubjects(org, PlayerSums(call.db, gauge->id, r.previous), r.scope, r.aggregate, rankBy,
@@ -178,7 +181,8 @@ void Ranking(Call& call) {
 // rows on; and the same relation from the gauges' side.
 void RankingFilters(Call& call) {
   RankingFiltersRequest r = ParseRankingFiltersRequest(call);
-  Organisation org = Organisation::Load(call.db);
+  const auto orgShared = OrganisationOf(call.db, call.state);
+  const Organisation& org = *orgShared;
   std::map<std::pair<int64_t, std::string>, std::vector<const GaugeInfo*>> jobs;
   std::vector<GaugeInfo> gauges = LoadGauges(call.db);
   for (const GaugeInfo& gauge : gauges) {
@@ -226,7 +230,8 @@ void RankingFilters(Call& call) {
 // gauges of mode_filter (ids separated by commas; all gauges when absent).
 void RankingGameplay(Call& call) {
   GameplayRequest r = ParseGameplayRequest(call);
-  Organisation org = Organisation::Load(call.db);
+  const auto orgShared = OrganisationOf(call.db, call.state);
+  const Organisation& org = *orgShared;
   std::vector<GaugeInfo> gauges;
   for (int64_t id : r.gauges) {
     auto g = LoadGauge(call.db, id);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace palmares::server {
 
@@ -26,6 +27,7 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
 
   // Parameters are 1-based, as in SQLite.
   Statement& Bind(int index, int64_t value);
@@ -52,8 +54,12 @@ class Statement {
   std::optional<std::string> OptText(int column) const;
 
  private:
+  friend class Database;
+  // A statement lent from the connection's cache: reset, unbound and given back when destroyed.
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lent) : db_(db), stmt_(stmt), lent_(lent) {}
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  bool* lent_ = nullptr;
 };
 
 class Database {
@@ -70,6 +76,10 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+  // The same, compiled once per connection and reused, for the fixed SQL of hot paths (never
+  // SQL built from input: the cache keeps every text it sees). While one is in use, the same
+  // text gets a fresh statement, so nesting is safe.
+  Statement PrepareCached(std::string_view sql);
   // For fixed multi-statement scripts only (schema, pragmas); never with input.
   void ExecScript(const char* sql);
   int64_t LastInsertId() const;
@@ -79,8 +89,13 @@ class Database {
  private:
   struct ReaderTag {};
   Database(const std::string& uri, ReaderTag);
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool lent = false;
+  };
   sqlite3* db_ = nullptr;
   std::string uri_;  // what readers open
+  std::unordered_map<std::string, Cached> cache_;  // nodes stay put: `lent` is pointed to
 };
 
 // Commits on Commit(); rolls back when destroyed without it.

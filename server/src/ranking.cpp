@@ -79,7 +79,7 @@ GaugeInfo GaugeInfoFromRow(const Statement& s) {
 }  // namespace
 
 std::optional<GaugeInfo> LoadGauge(Database& db, int64_t id) {
-  auto s = db.Prepare(std::string(kGaugeInfoSelect) + " WHERE id = ?1");
+  auto s = db.PrepareCached(std::string(kGaugeInfoSelect) + " WHERE id = ?1");
   s.Bind(1, id);
   if (!s.Step()) return std::nullopt;
   return GaugeInfoFromRow(s);
@@ -87,7 +87,7 @@ std::optional<GaugeInfo> LoadGauge(Database& db, int64_t id) {
 
 std::vector<GaugeInfo> LoadGauges(Database& db) {
   std::vector<GaugeInfo> out;
-  auto s = db.Prepare(std::string(kGaugeInfoSelect) + " ORDER BY priority, id");
+  auto s = db.PrepareCached(std::string(kGaugeInfoSelect) + " ORDER BY priority, id");
   while (s.Step()) out.push_back(GaugeInfoFromRow(s));
   return out;
 }
@@ -149,7 +149,7 @@ std::unordered_map<int64_t, Sums> PlayerSums(Database& db, int64_t gaugeId, cons
   // Each part is summed in SQL; a player's parts are added here.
   auto addPart = [&](const std::string& sql, const std::string& from, const std::string& to) {
     if (from >= to) return;
-    auto s = db.Prepare(sql);
+    auto s = db.PrepareCached(sql);
     s.Bind(1, gaugeId).Bind(2, from).Bind(3, to);
     while (s.Step()) {
       Sums part;

@@ -129,7 +129,7 @@ bool Router::Authenticate(Call& call, Database& db) const {
   std::string key = header.substr(scheme.size());
   while (!key.empty() && key.back() == ' ') key.pop_back();
   if (key.empty() || key.size() > 128) return false;
-  auto stmt = db.Prepare(
+  auto stmt = db.PrepareCached(
       "SELECT p.id, p.role FROM tokens t JOIN players p ON p.id = t.player_id "
       "WHERE t.token_hash = ?1 AND p.enabled = 1");
   stmt.Bind(1, Sha256Hex(key));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "server/src/api.h"
+#include "server/src/organisation_cache.h"
 #include "server/src/router.h"
 
 namespace palmares::server {
@@ -81,6 +82,8 @@ bool Server::Start(std::string& error) {
   if (listenSocket >= 0) ::listen(listenSocket, 256);
   http_->set_socket_options(httplib::default_socket_options);
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
+  if (!state_) state_ = std::make_unique<ServerState>();
+  router_->state = state_.get();
   ApiSettings settings{options_.passwordIterations};
   RegisterSessionApi(*router_, settings);
   RegisterOrganisationApi(*router_);

@@ -27,6 +27,7 @@ class Server;
 namespace palmares::server {
 
 class Router;
+struct ServerState;
 
 class Server {
  public:
@@ -49,11 +50,14 @@ class Server {
   // Makes one endpoint answer `status` (status < 100 clears it); see Options::faults.
   void SetFault(const std::string& path, int status);
   const SeedStats& LastSeed() const { return seedStats_; }
+  // What requests share (the organisation cache); null before Start().
+  ServerState* State() { return state_.get(); }
 
  private:
   Options options_;
   UrlPaths urls_;
   std::unique_ptr<Database> db_;
+  std::unique_ptr<ServerState> state_;  // before router_: handlers reach it through the router
   std::unique_ptr<Router> router_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
