@@ -27,16 +27,39 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+// Three fragment programs, so the common cases stay simple enough for software GL's fast
+// paths: plain colour (no texture fetch), textured (no discard), and mask shapes (discard
+// below the alpha clip, so transparent parts of a shape do not count as inside the mask).
+const char* kFragmentShaderColor = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  o_color = v_color;
+}
+)";
+
+const char* kFragmentShaderTextured = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
-uniform float u_alphaClip;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_tex, v_uv) * v_color;
+}
+)";
+
+const char* kFragmentShaderMask = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
   vec4 c = texture(u_tex, v_uv) * v_color;
-  if (c.a < u_alphaClip) discard;
+  if (c.a < 0.01) discard;
   o_color = c;
 }
 )";
@@ -82,14 +105,21 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
   return s;
 }
 
+enum ProgramKind { kColorProgram, kTexturedProgram, kMaskProgram, kProgramCount };
+
+struct Program {
+  GLuint name = 0;
+  GLint uCanvas = -1, uTex = -1;
+};
+
 }  // namespace
 
 struct Renderer::State {
   uint64_t id = 0;
   RendererOptions options;
   bool s3tc = false;
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
-  GLint uCanvas = -1, uTex = -1, uAlphaClip = -1;
+  Program programs[kProgramCount];
+  GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
   std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
   RenderStats stats;
 
@@ -118,27 +148,31 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   s.s3tc = options.allowCompressedTextures && ext && std::strstr(ext, "GL_EXT_texture_compression_s3tc") != nullptr;
 
   std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, log) : 0;
-  if (!vs || !fs) {
-    if (error) *error = "renderer: shader compile failed: " + log;
-    return nullptr;
+  const char* fragments[kProgramCount] = {kFragmentShaderColor, kFragmentShaderTextured, kFragmentShaderMask};
+  for (int i = 0; i < kProgramCount; ++i) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragments[i], log) : 0;
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (error) *error = "renderer: shader compile failed: " + log;
+      return nullptr;
+    }
+    Program& prog = s.programs[i];
+    prog.name = glCreateProgram();
+    glAttachShader(prog.name, vs);
+    glAttachShader(prog.name, fs);
+    glLinkProgram(prog.name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(prog.name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      if (error) *error = "renderer: shader link failed";
+      return nullptr;
+    }
+    prog.uCanvas = glGetUniformLocation(prog.name, "u_canvas");
+    prog.uTex = glGetUniformLocation(prog.name, "u_tex");
   }
-  s.program = glCreateProgram();
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    if (error) *error = "renderer: shader link failed";
-    return nullptr;
-  }
-  s.uCanvas = glGetUniformLocation(s.program, "u_canvas");
-  s.uTex = glGetUniformLocation(s.program, "u_tex");
-  s.uAlphaClip = glGetUniformLocation(s.program, "u_alphaClip");
 
   glGenVertexArrays(1, &s.vao);
   glGenBuffers(1, &s.vbo);
@@ -173,7 +207,8 @@ Renderer::~Renderer() {
   if (s.vbo) glDeleteBuffers(1, &s.vbo);
   if (s.ibo) glDeleteBuffers(1, &s.ibo);
   if (s.vao) glDeleteVertexArrays(1, &s.vao);
-  if (s.program) glDeleteProgram(s.program);
+  for (auto& p : s.programs)
+    if (p.name) glDeleteProgram(p.name);
 }
 
 bool Renderer::UsesCompressedTextures() const { return state_->s3tc; }
@@ -248,9 +283,12 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(s.program);
-  glUniform2f(s.uCanvas, vp.canvasWidth, vp.canvasHeight);
-  glUniform1i(s.uTex, 0);
+  for (auto& p : s.programs) {
+    glUseProgram(p.name);
+    glUniform2f(p.uCanvas, vp.canvasWidth, vp.canvasHeight);
+    if (p.uTex >= 0) glUniform1i(p.uTex, 0);
+  }
+  int current = -1;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -296,8 +334,11 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
       GLenum op = st.op == StencilOp::Increment ? GL_INCR : st.op == StencilOp::Decrement ? GL_DECR : GL_KEEP;
       glStencilOp(GL_KEEP, GL_KEEP, op);
     }
-    // Transparent parts of a mask's shape must not count as inside the mask.
-    glUniform1f(s.uAlphaClip, st.op == StencilOp::Keep ? 0.0f : 0.01f);
+    int kind = st.op != StencilOp::Keep ? kMaskProgram : b.texture ? kTexturedProgram : kColorProgram;
+    if (kind != current) {
+      glUseProgram(s.programs[kind].name);
+      current = kind;
+    }
     GLboolean cw = st.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(cw, cw, cw, cw);
     glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
