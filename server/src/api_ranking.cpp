@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/src/api.h"
+#include "server/src/json_writer.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/ranking.h"
 #include "server/src/ranking_request.h"
@@ -16,19 +17,27 @@ namespace {
 constexpr int kRankingPageSize = 15;
 constexpr int kAgentLineCap = 15;
 
-Json Opt(int64_t id) { return id > 0 ? Json(id) : Json(nullptr); }
-
 // One "Result" line.
-Json ResultJson(const Organisation& org, const GaugeInfo& gauge, const RankingRequest& r, int level,
-                const RankedLine& line, int maxRank, const RankedLine* previous) {
-  Json out;
+void WriteResult(JsonWriter& w, const Organisation& org, const GaugeInfo& gauge, const RankingRequest& r, int level,
+                 const RankedLine& line, int maxRank, const RankedLine* previous) {
   const Sums& s = line.sums;
-  out["gauge_id"] = gauge.id;
-  out["gauge_name"] = gauge.name;
-  out["gauge_icon"] = gauge.icon;
-  out["type"] = static_cast<int>(r.rankBy.value_or(static_cast<RankBy>(gauge.primaryRank)));
-  auto period = PeriodicityOf(r.current);
-  out["periodicity"] = period ? Json(*period) : Json(nullptr);
+  auto opt = [&](std::string_view key, int64_t id) {
+    w.Key(key);
+    if (id > 0) {
+      w.Int(id);
+    } else {
+      w.Null();
+    }
+  };
+  w.BeginObject();
+  w.Field("gauge_id", gauge.id).Field("gauge_name", gauge.name).Field("gauge_icon", gauge.icon);
+  w.Field("type", static_cast<int>(r.rankBy.value_or(static_cast<RankBy>(gauge.primaryRank))));
+  w.Key("periodicity");
+  if (auto period = PeriodicityOf(r.current)) {
+    w.Int(*period);
+  } else {
+    w.Null();
+  }
   // The subject's own id and those of the levels above it.
   int64_t player = 0, team = 0, unit = 0, center = 0;
   if (level == kPlayer) {
@@ -47,42 +56,38 @@ Json ResultJson(const Organisation& org, const GaugeInfo& gauge, const RankingRe
     auto u = org.units.find(unit);
     center = u == org.units.end() ? 0 : u->second.parent;
   }
-  out["subject_id"] = level == kNational ? Json(0) : Json(line.subject);
-  out["player_id"] = Opt(player);
-  out["team_id"] = Opt(team);
-  out["unit_id"] = Opt(unit);
-  out["center_id"] = Opt(center);
-  out["subject_name"] = line.name;
-  out["subject_icon"] = SubjectIcon(org, level, line.subject);
-  static const char* suffix[] = {"", "_2", "_3", "_4"};
+  w.Field("subject_id", level == kNational ? int64_t{0} : line.subject);
+  opt("player_id", player);
+  opt("team_id", team);
+  opt("unit_id", unit);
+  opt("center_id", center);
+  w.Field("subject_name", line.name);
+  w.Field("subject_icon", SubjectIcon(org, level, line.subject));
+  static const char* value[] = {"value", "value_2", "value_3", "value_4"};
+  static const char* total[] = {"total", "total_2", "total_3", "total_4"};
+  static const char* minTotal[] = {"min_total", "min_total_2", "min_total_3", "min_total_4"};
+  static const char* minTotalRel[] = {"min_total_rel", "min_total_rel_2", "min_total_rel_3", "min_total_rel_4"};
   for (int c = 0; c < 4; ++c) {
-    out[std::string("value") + suffix[c]] = s.value[c];
-    out[std::string("total") + suffix[c]] = s.total[c];
-    out[std::string("min_total") + suffix[c]] = gauge.minTotal[c];
-    out[std::string("min_total_rel") + suffix[c]] = static_cast<double>(gauge.minTotal[c] * s.rows);
+    w.Field(value[c], s.value[c]).Field(total[c], s.total[c]).Field(minTotal[c], gauge.minTotal[c]);
+    w.Field(minTotalRel[c], static_cast<double>(gauge.minTotal[c] * s.rows));
   }
   const Thresholds t = ThresholdsOf(gauge, s, r.periodDays);
-  static const char* colour[] = {"red", "green", "blue", "purple", "gold"};
-  for (int i = 0; i < 5; ++i) {
-    const std::string base = std::string("objective_") + colour[i];
-    out[base] = t.plain[i];
-    out[base + "_rel"] = t.rel[i];
-    out[base + "_rel_rng"] = t.relRng[i];
-  }
-  out["rank"] = line.rank;
-  out["max_rank"] = maxRank;
-  out["nb_players"] = s.players;
-  out["nb_rows"] = s.rows;
+  static const char* plain[] = {"objective_red", "objective_green", "objective_blue", "objective_purple",
+                                "objective_gold"};
+  static const char* rel[] = {"objective_red_rel", "objective_green_rel", "objective_blue_rel",
+                              "objective_purple_rel", "objective_gold_rel"};
+  static const char* relRng[] = {"objective_red_rel_rng", "objective_green_rel_rng", "objective_blue_rel_rng",
+                                 "objective_purple_rel_rng", "objective_gold_rel_rng"};
+  for (int i = 0; i < 5; ++i) w.Field(plain[i], t.plain[i]).Field(rel[i], t.rel[i]).Field(relRng[i], t.relRng[i]);
+  w.Field("rank", line.rank).Field("max_rank", maxRank).Field("nb_players", s.players).Field("nb_rows", s.rows);
   if (previous) {
-    out["prev_rank"] = previous->rank;
-    out["prev_value"] = static_cast<int64_t>(std::llround(previous->sums.value[0]));
-    out["prev_total"] = static_cast<int64_t>(std::llround(previous->sums.total[0]));
+    w.Field("prev_rank", previous->rank);
+    w.Field("prev_value", static_cast<int64_t>(std::llround(previous->sums.value[0])));
+    w.Field("prev_total", static_cast<int64_t>(std::llround(previous->sums.total[0])));
   } else {
-    out["prev_rank"] = 0;
-    out["prev_value"] = nullptr;
-    out["prev_total"] = nullptr;
+    w.Field("prev_rank", 0).Field("prev_value", nullptr).Field("prev_total", nullptr);
   }
-  return out;
+  w.EndObject();
 }
 
 Json EmptyPage(const Call& call) {
@@ -96,7 +101,9 @@ void EntityGauges(Call& call, const RankingRequest& r) {
   const auto orgShared = OrganisationOf(call.db, call.state);
   const Organisation& org = *orgShared;
   const auto [level, id] = r.Entity();
-  Json results = Json::array();
+  JsonWriter w;
+  w.BeginObject().Key("results").BeginArray();
+  int64_t count = 0;
   for (const GaugeInfo& gauge : LoadGauges(call.db)) {
     auto current = RankSubjects(org, PlayerSums(call.db, gauge.id, r.current), r.scope, kNational,
                                 RankBy::Value, gauge, r.periodDays);
@@ -115,15 +122,12 @@ void EntityGauges(Call& call, const RankingRequest& r) {
     }
     RankingRequest own = r;
     own.rankBy = std::nullopt;
-    results.push_back(ResultJson(org, gauge, own, level, line, 1, previous.empty() ? nullptr : &prev));
+    WriteResult(w, org, gauge, own, level, line, 1, previous.empty() ? nullptr : &prev);
+    ++count;
   }
-  Json page;
-  page["count"] = results.size();
-  page["next"] = nullptr;
-  page["previous"] = nullptr;
-  page["results"] = std::move(results);
-  page["me"] = nullptr;
-  call.Ok(page);
+  w.EndArray();
+  w.Field("count", count).Field("next", nullptr).Field("previous", nullptr).Field("me", nullptr).EndObject();
+  call.SendText(200, std::move(w.Text()));
 }
 
 void Ranking(Call& call) {
@@ -157,24 +161,38 @@ void Ranking(Call& call) {
   if (call.meRole <= 1 && r.LevelForCap() >= kUnit) limit = std::min<int64_t>(limit, kAgentLineCap);
   const int maxRank = static_cast<int>(current.size());
   const int64_t count = std::min<int64_t>(maxRank, limit);
-  Json results = Json::array();
+  const PageLinks links = PageLinksOf(call, count, page, kRankingPageSize);
+  JsonWriter w;
+  w.BeginObject().Field("count", count);
+  w.Key("next");
+  links.next ? w.String(*links.next) : w.Null();
+  w.Key("previous");
+  links.previous ? w.String(*links.previous) : w.Null();
+  w.Key("results").BeginArray();
   const int64_t first = static_cast<int64_t>(page - 1) * kRankingPageSize;
   for (int64_t i = first; i < count && i < first + kRankingPageSize; ++i) {
     const RankedLine& line = current[static_cast<size_t>(i)];
-    results.push_back(ResultJson(org, *gauge, r, r.aggregate, line, maxRank, prevFor(line.subject)));
+    WriteResult(w, org, *gauge, r, r.aggregate, line, maxRank, prevFor(line.subject));
   }
-  Json out = PageEnvelope(call, count, page, kRankingPageSize, std::move(results));
-  out["me"] = nullptr;
+  w.EndArray();
+  w.Key("me");
+  const RankedLine* me = nullptr;
   if (r.selfValue) {
     const int64_t self = r.aggregate == kNational ? 0 : *r.selfValue;
     for (const RankedLine& line : current) {
       if (line.subject == self) {
-        out["me"] = ResultJson(org, *gauge, r, r.aggregate, line, maxRank, prevFor(line.subject));
+        me = &line;
         break;
       }
     }
   }
-  call.Ok(out);
+  if (me) {
+    WriteResult(w, org, *gauge, r, r.aggregate, *me, maxRank, prevFor(me->subject));
+  } else {
+    w.Null();
+  }
+  w.EndObject();
+  call.SendText(200, std::move(w.Text()));
 }
 
 // Jobs (with their tag) whose players have rows in scope, each with the known gauges they have

@@ -99,6 +99,12 @@ void Call::Send(int status, const Json& body) const {
   res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
+void Call::SendText(int status, std::string json) const {
+  res.status = status;
+  res.body = std::move(json);
+  res.set_header("Content-Type", "application/json; charset=utf-8");
+}
+
 int PageNumber(const Call& call) {
   if (!call.req.has_param("page")) return 1;
   auto value = ParseInt64(call.req.get_param_value("page"));
@@ -122,9 +128,9 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
-Json PageEnvelope(const Call& call, int64_t count, int page, int pageSize, Json results) {
+PageLinks PageLinksOf(const Call& call, int64_t count, int page, int pageSize) {
   if (page > 1 && static_cast<int64_t>(page - 1) * pageSize >= count) throw HttpError{404, "invalid page"};
-  auto link = [&](int target) -> Json {
+  auto link = [&](int target) {
     std::string url = "http://" + call.selfAuthority + call.req.path + "?";
     for (const auto& [key, value] : call.req.params) {
       if (key == "page") continue;
@@ -133,10 +139,18 @@ Json PageEnvelope(const Call& call, int64_t count, int page, int pageSize, Json 
     url += "page=" + std::to_string(target);
     return url;
   };
+  PageLinks links;
+  if (static_cast<int64_t>(page) * pageSize < count) links.next = link(page + 1);
+  if (page > 1) links.previous = link(page - 1);
+  return links;
+}
+
+Json PageEnvelope(const Call& call, int64_t count, int page, int pageSize, Json results) {
+  const PageLinks links = PageLinksOf(call, count, page, pageSize);
   Json out;
   out["count"] = count;
-  out["next"] = static_cast<int64_t>(page) * pageSize < count ? link(page + 1) : Json(nullptr);
-  out["previous"] = page > 1 ? link(page - 1) : Json(nullptr);
+  out["next"] = links.next ? Json(*links.next) : Json(nullptr);
+  out["previous"] = links.previous ? Json(*links.previous) : Json(nullptr);
   out["results"] = std::move(results);
   return out;
 }

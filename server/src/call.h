@@ -48,6 +48,8 @@ struct Call {
 
   void Send(int status, const Json& body) const;
   void Ok(const Json& body) const { Send(200, body); }
+  // A body already written as JSON text (JsonWriter).
+  void SendText(int status, std::string json) const;
 };
 
 // Strict parsers shared by fields and query parameters.
@@ -67,6 +69,11 @@ int PageNumber(const Call& call);
 // {"count", "next", "previous", "results"} with absolute next/previous links that carry the
 // request's whole query with "page" replaced.
 Json PageEnvelope(const Call& call, int64_t count, int page, int pageSize, Json results);
+// The envelope's links alone (404 past the end, as PageEnvelope); nullopt for null.
+struct PageLinks {
+  std::optional<std::string> next, previous;
+};
+PageLinks PageLinksOf(const Call& call, int64_t count, int page, int pageSize);
 std::string PercentEncode(const std::string& text);
 
 }  // namespace palmares::server
