@@ -11,7 +11,7 @@ class ui_LineGaugeRanking;
 
 namespace perfui {
 
-constexpr float GaugeLineHeight = 300;
+constexpr float GaugeLineHeight = 320;
 constexpr float PlayerLineHeight = 200;
 
 engine::Template GaugeLineTemplate();   // a ui_LineGauge card

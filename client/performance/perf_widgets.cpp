@@ -50,9 +50,13 @@ engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::strin
   t->SetSizeDelta({440, 88});
   auto* dd = t->Owner()->AddComponent<engine::ui::Dropdown>();
   dd->targetGraphic = scene::AddPanel(t->Owner(), Palette::InputFill);
-  dd->captionText = scene::Label("Label", t->Owner(), "", scene::TypeSize::Label, Palette::Text, false);
-  dd->captionText->GetTransform()->StretchToParent(28, 0, 70, 0);
+  // The caption sits in its own clipping box that ends before the dot.
+  Transform* clip = scene::Stretch("CaptionClip", t->Owner(), 28, 0, 64, 0);
+  clip->Owner()->AddComponent<engine::ui::RectMask>();
+  dd->captionText = scene::Label("Label", clip->Owner(), "", scene::TypeSize::Label, Palette::Text, false);
+  dd->captionText->GetTransform()->StretchToParent(0, 0, 0, 0);
   dd->captionText->wrap = false;
+  clip->Owner()->AddComponent<FitLabel>()->label = dd->captionText;
   // The caption is clipped to the control (the open list draws on its own layer, unclipped).
   t->Owner()->AddComponent<engine::ui::RectMask>();
   auto* arrow = scene::Place("Arrow", t->Owner(), {1, 0.5f}, {-30, 0}, {22, 22});
@@ -149,6 +153,25 @@ namespace perfui {
 void LineCulling::OnVisibilityChanged(bool visible) {
   shown = visible;
   for (auto* g : Owner()->GetComponentsInChildren<engine::ui::Graphic>(true)) g->SetEnabled(visible);
+}
+
+}  // namespace perfui
+
+namespace perfui {
+
+void FitLabel::Fit() {
+  if (!label) return;
+  if (baseSize <= 0) baseSize = label->fontSize;
+  const float width = label->GetTransform()->Size().x;
+  fittedText = label->GetText();
+  fittedWidth = width;
+  label->fontSize = baseSize;
+  if (width <= 0) return;
+  while (label->fontSize > minSize && label->PreferredWidth() > width) label->fontSize -= 2;
+}
+
+void FitLabel::OnLateFrame() {
+  if (label && (label->GetText() != fittedText || label->GetTransform()->Size().x != fittedWidth)) Fit();
 }
 
 }  // namespace perfui

@@ -54,3 +54,27 @@ class LineCulling : public engine::Component, public engine::ui::ICullable {
 };
 
 }  // namespace perfui
+
+namespace perfui {
+
+// Keeps a one-line label inside its rectangle: when its text is wider, the font steps down
+// (to minSize at most); what still does not fit is clipped by the label's own box, so a long
+// caption never runs under a dropdown's dot.
+class FitLabel : public engine::Component {
+  ENGINE_COMPONENT(FitLabel)
+ public:
+  engine::Ref<engine::ui::Text> label;
+  float baseSize = 0;  // 0: the label's size when first fitted
+  float minSize = 26;
+  // Fits now (also done each late frame when the text or the width changed).
+  void Fit();
+
+ protected:
+  void OnLateFrame() override;
+
+ private:
+  std::string fittedText;
+  float fittedWidth = -1;
+};
+
+}  // namespace perfui

@@ -39,6 +39,22 @@ engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, 
   return text;
 }
 
+// A one-line text that shrinks to fit its box, then is clipped by it: long job or team names
+// stay clear of the buttons beside them.
+engine::ui::Text* FittedText(engine::SceneObject* parent, const std::string& name, float x, float top, float w,
+                             float h, float size, Color c, bool bold = false, float minSize = 24) {
+  auto* box = TopBox(parent, name + "Box", x, top, w, h);
+  box->Owner()->AddComponent<engine::ui::RectMask>();
+  auto* t = scene::Stretch(name, box->Owner());
+  auto* text = scene::AddText(t->Owner(), "", size, c, bold);
+  text->raycastTarget = false;
+  text->wrap = false;
+  auto* fit = box->Owner()->AddComponent<perfui::FitLabel>();
+  fit->label = text;
+  fit->minSize = minSize;
+  return text;
+}
+
 engine::ui::Dropdown* TopDropdown(engine::SceneObject* parent, const std::string& name, float x, float top, float w,
                                   const std::vector<std::string>& options) {
   auto* dd = perfui::MakeDropdown(parent, name, options);
@@ -137,11 +153,13 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   info->DefaultSprite = scene::Sprites().disc;
   info->buttonProfil = pic->Owner()->AddComponent<engine::ui::Button>();
   info->buttonProfil->targetGraphic = picImage;
-  info->fullName = TopText(card->Owner(), "fullName", 210, 28, 620, 64, ts::Heading, Palette::Text, true);
-  info->pseudo = TopText(card->Owner(), "pseudo", 210, 92, 620, 44, ts::Label, Palette::TextMuted);
-  info->teamName = TopText(card->Owner(), "teamName", 210, 138, 620, 40, ts::Small, Palette::TextMuted);
-  info->unitName = TopText(card->Owner(), "unitName", 210, 172, 620, 40, ts::Small, Palette::TextMuted);
-  info->centerName = TopText(card->Owner(), "centerName", 210, 206, 620, 40, ts::Small, Palette::TextMuted);
+  // The texts end before the search and list buttons (from x = 742).
+  constexpr float textWidth = 742 - 210 - 16;
+  info->fullName = FittedText(card->Owner(), "fullName", 210, 28, textWidth, 64, ts::Heading, Palette::Text, true, 36);
+  info->pseudo = FittedText(card->Owner(), "pseudo", 210, 92, textWidth, 44, ts::Label, Palette::TextMuted);
+  info->teamName = FittedText(card->Owner(), "teamName", 210, 138, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
+  info->unitName = FittedText(card->Owner(), "unitName", 210, 172, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
+  info->centerName = FittedText(card->Owner(), "centerName", 210, 206, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
   auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
   searchT->SetSizeDelta({230, 80});
   searchT->Owner()->SetName("SearchButton");

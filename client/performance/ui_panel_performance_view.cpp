@@ -393,7 +393,11 @@ void ui_PanelPerformance::UpdatePerformanceTitleInfos() {
   if (!performanceInformations || !data) return;
   std::string full, second, team, unit, center, image;
   int64_t playerId = -1;
-  auto loc = [](const char* key, const std::string& v) { return StringConcatLocalize::Localize(key, v); };
+  // The French labels ("Équipe :") carry no place for the value: it follows them.
+  auto loc = [](const char* key, const std::string& v) {
+    const std::string label = StringConcatLocalize::Localize(key, v);
+    return label.find(v) != std::string::npos ? label : label + " " + v;
+  };
   switch (query.scopeEntity) {
     case e_ScopeEntity::player:
       if (currentPlayer && currentPlayer->Id >= 0) {

@@ -7,6 +7,7 @@
 #include "client/core/date_time.h"
 #include "client/data/data_handler.h"
 #include "client/performance/gauge_text_format.h"
+#include "client/performance/perf_widgets.h"
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_home.h"
@@ -230,7 +231,7 @@ TEST_F(PerformanceE2E, AThreeLetterSearchFocusesAnEntity) {
   EXPECT_TRUE(driver->IsVisible("buttonQuitFocus"));
   EXPECT_EQ(h->Performance()->ScopeEntity(), e_ScopeEntity::team);
   SettlePerformance();
-  EXPECT_EQ(driver->TextOf("PerformanceInformations/fullName"), "Azur");
+  EXPECT_EQ(driver->TextOf("PerformanceInformations/fullNameBox/fullName"), "Azur");
 }
 
 TEST_F(PerformanceE2E, ThreeQuickChangesSendOneRequest) {
@@ -266,6 +267,31 @@ TEST_F(PerformanceE2E, AGaugesInfoButtonOpensItsPopup) {
   EXPECT_EQ(p->DisplayMode(), e_DisplayMode::GroupGauge);  // the tap opened the popup, not the ranking
   ASSERT_TRUE(driver->Tap("ButtonOK")) << driver->LastError();
   ASSERT_TRUE(driver->WaitUntil([&] { return !driver->IsVisible("PopupCard"); }, 2));
+}
+
+TEST_F(PerformanceE2E, TheInformationBlockAndCaptionsStayInsideTheirBoxes) {
+  Start("AGENT01", true);
+  SettlePerformance();
+  auto team = DataHandler::Instance()->LoadTeamMe();
+  ASSERT_TRUE(team);
+  const std::string shown = driver->TextOf("teamNameBox/teamName").value_or("");
+  EXPECT_EQ(shown.rfind("Équipe : ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(team->Name.substr(team->Name.rfind(' ') + 1)), std::string::npos) << shown;
+  // Each one-line text is narrower than its box, or at its smallest size (then clipped).
+  for (const char* path : {"JobsDropdown/CaptionClip/Label", "GaugesDropdown/CaptionClip/Label",
+                           "DateDropdown/CaptionClip/Label", "EntityDropdown/CaptionClip/Label",
+                           "pseudoBox/pseudo", "teamNameBox/teamName", "fullNameBox/fullName"}) {
+    SCOPED_TRACE(path);
+    engine::SceneObject* o = driver->Find(path);
+    ASSERT_NE(o, nullptr);
+    auto* text = o->GetComponent<engine::ui::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->GetText().empty());
+    auto* fit = o->Parent()->GetComponent<perfui::FitLabel>();
+    ASSERT_NE(fit, nullptr);
+    const float width = text->GetTransform()->Size().x;
+    EXPECT_TRUE(text->PreferredWidth() <= width + 1 || text->fontSize <= fit->minSize) << text->GetText();
+  }
 }
 
 }  // namespace
