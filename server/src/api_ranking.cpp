@@ -304,7 +304,7 @@ void RankingGameplay(Call& call) {
   std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
     if (a.second.figure.has_value() != b.second.figure.has_value()) return a.second.figure.has_value();
     if (a.second.figure && *a.second.figure != *b.second.figure) return *a.second.figure > *b.second.figure;
-    const std::string na = SubjectName(org, r.aggregate, a.first), nb = SubjectName(org, r.aggregate, b.first);
+    const std::string_view na = SubjectName(org, r.aggregate, a.first), nb = SubjectName(org, r.aggregate, b.first);
     if (na != nb) return na < nb;
     return a.first < b.first;
   });
@@ -347,7 +347,7 @@ void RankingGameplay(Call& call) {
       c[std::string("s_min_total") + suffix[k]] = cell.minTotal[k];
     }
     c["s_objective"] = cell.objective;
-    c["subject_name"] = SubjectName(org, r.aggregate, subject);
+    c["subject_name"] = std::string(SubjectName(org, r.aggregate, subject));
     c["subject_icon"] = SubjectIcon(org, r.aggregate, subject);
     c["gauge_id"] = cell.gauge;
     out.push_back(std::move(c));

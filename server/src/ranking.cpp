@@ -206,15 +206,15 @@ Thresholds ThresholdsOf(const GaugeInfo& gauge, const Sums& sums, int64_t period
   return t;
 }
 
-std::string SubjectName(const Organisation& org, int level, int64_t id) {
-  auto named = [&](const std::unordered_map<int64_t, Entity>& m) {
+std::string_view SubjectName(const Organisation& org, int level, int64_t id) {
+  auto named = [&](const std::unordered_map<int64_t, Entity>& m) -> std::string_view {
     auto it = m.find(id);
-    return it == m.end() ? std::string() : it->second.name;
+    return it == m.end() ? std::string_view() : std::string_view(it->second.name);
   };
   switch (level) {
     case kPlayer: {
       auto it = org.players.find(id);
-      return it == org.players.end() ? std::string() : it->second.name;
+      return it == org.players.end() ? std::string_view() : std::string_view(it->second.name);
     }
     case kTeam: return named(org.teams);
     case kUnit: return named(org.units);

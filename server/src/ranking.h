@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,7 +93,7 @@ struct RankedLine {
   int64_t subject = 0;  // id at the aggregation level; 0 for national
   Sums sums;
   std::optional<double> figure;  // nullopt: ranks last (a ratio without total)
-  std::string name;
+  std::string_view name;         // SubjectName: lives as long as the Organisation
   int rank = 0;
 };
 
@@ -102,7 +103,8 @@ std::vector<RankedLine> RankSubjects(const Organisation& org, const std::unorder
                                      const Scope& scope, int level, RankBy rankBy, const GaugeInfo& gauge,
                                      int64_t periodDays);
 
-std::string SubjectName(const Organisation& org, int level, int64_t id);
+// Views into `org` (or a fixed text): valid while it lives.
+std::string_view SubjectName(const Organisation& org, int level, int64_t id);
 std::string SubjectIcon(const Organisation& org, int level, int64_t id);
 
 }  // namespace palmares::server
