@@ -40,6 +40,27 @@ void DrawList::Append(const std::shared_ptr<media::Texture>& texture, std::span<
   std::optional<RectF> clip;
   if (!clipStack_.empty()) clip = clipStack_.back();
   if (clip && (clip->width <= 0 || clip->height <= 0)) return;  // clipped away entirely
+  // Geometry that cannot change a pixel is dropped before it costs a fragment: every vertex
+  // fully transparent (blending leaves colour and alpha as they were; a mask shape discards
+  // it), or bounds wholly outside the clip (the scissor would reject all of it).
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false, visible = false, opaque = !texture;
+  for (uint32_t i : indices) {
+    if (i >= vertices.size()) continue;
+    const Vertex& v = vertices[i];
+    if (!any) {
+      x0 = x1 = v.x;
+      y0 = y1 = v.y;
+      any = true;
+    } else {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    visible |= v.color.a != 0;
+    opaque &= v.color.a == 255;
+  }
+  if (!any || !visible) return;
+  if (clip && (x1 < clip->x || x0 > clip->XMax() || y1 < clip->y || y0 > clip->YMax())) return;
   bool joins = !batches_.empty() && batches_.back().texture == texture && batches_.back().stencil == stencil &&
                batches_.back().clip.has_value() == clip.has_value() &&
                (!clip || (batches_.back().clip->x == clip->x && batches_.back().clip->y == clip->y &&
@@ -50,7 +71,10 @@ void DrawList::Append(const std::shared_ptr<media::Texture>& texture, std::span<
     b.stencil = stencil;
     b.clip = clip;
     b.firstIndex = uint32_t(indices_.size());
+    b.opaque = opaque;
     batches_.push_back(std::move(b));
+  } else {
+    batches_.back().opaque &= opaque;
   }
   auto base = uint32_t(vertices_.size());
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());

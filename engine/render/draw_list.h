@@ -7,7 +7,8 @@
 //
 // Batching: consecutive geometry with the same texture, clip rectangle and
 // stencil state is merged into one draw call. Geometry on a destroyed texture
-// is dropped when it is added (it draws nothing).
+// is dropped when it is added (it draws nothing), and so is geometry that cannot touch a
+// pixel: all its vertices at alpha 0, or its bounds wholly outside the current clip.
 //
 // Clipping: PushClipRect / PopClipRect (nested rectangles intersect).
 //
@@ -64,6 +65,9 @@ struct DrawBatch {
   std::optional<RectF> clip;  // canvas units
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  // Plain colour with every vertex at alpha 255: drawn without blending (same result, and
+  // software GL can then skip what lies beneath).
+  bool opaque = false;
 };
 
 class DrawList {

@@ -289,6 +289,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     if (p.uTex >= 0) glUniform1i(p.uTex, 0);
   }
   int current = -1;
+  bool opaqueState = false;  // blending is on
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -334,6 +335,11 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
       GLenum op = st.op == StencilOp::Increment ? GL_INCR : st.op == StencilOp::Decrement ? GL_DECR : GL_KEEP;
       glStencilOp(GL_KEEP, GL_KEEP, op);
     }
+    if (b.opaque != opaqueState) {
+      if (b.opaque) glDisable(GL_BLEND);
+      else glEnable(GL_BLEND);
+      opaqueState = b.opaque;
+    }
     int kind = st.op != StencilOp::Keep ? kMaskProgram : b.texture ? kTexturedProgram : kColorProgram;
     if (kind != current) {
       glUseProgram(s.programs[kind].name);
@@ -349,6 +355,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
 }
 
