@@ -115,6 +115,50 @@ TEST_F(OffscreenRender, BatchesSplitOnTextureClipAndStencilChanges) {
   EXPECT_EQ(renderer_->LastStats().textureUploads, 1);
 }
 
+TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefore) {
+  struct Case {
+    const char* name;
+    RectF rect;
+    Color32 color;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"inside the clip", {30, 30, 10, 10}, kGreen, true},
+      {"straddling the clip's edge", {15, 30, 10, 10}, kGreen, true},
+      {"touching the clip's edge", {10, 30, 10, 10}, kGreen, true},
+      {"left of the clip", {0, 30, 9, 10}, kGreen, false},
+      {"above the clip", {30, 81, 10, 10}, kGreen, false},
+      {"fully transparent", {30, 30, 10, 10}, {0, 255, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.PushClipRect({20, 20, 60, 60});
+    list.AddRect(c.rect, c.color);
+    list.PopClipRect();
+    EXPECT_EQ(list.Batches().size(), c.kept ? 1u : 0u);
+  }
+
+  // Opaque plain quads draw without blending; a translucent one after them still blends,
+  // and a mixed batch is not treated as opaque.
+  DrawList list;
+  list.AddRect({0, 0, 100, 100}, kRed);
+  EXPECT_EQ(list.Batches().size(), 1u);
+  EXPECT_TRUE(list.Batches().back().opaque);
+  auto tex = TwoToneTexture();
+  list.AddQuad(tex, {0, 0, 50, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
+  EXPECT_FALSE(list.Batches().back().opaque);  // a texture may carry alpha
+  list.AddRect({50, 0, 50, 50}, kGreen);
+  list.AddRect({50, 50, 50, 50}, {0, 0, 255, 128});
+  EXPECT_FALSE(list.Batches().back().opaque);
+  Image img = Draw(list);
+  ExpectNear(img.At(25, 10), kRed);   // the texture's red half
+  ExpectNear(img.At(25, 90), kBlue);  // its blue half
+  ExpectNear(img.At(75, 25), kGreen);
+  ExpectNear(img.At(75, 75), {127, 0, 128, 255});  // half blue over the red
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 3);
+}
+
 TEST_F(OffscreenRender, ClipRectsIntersectAndCutGeometry) {
   DrawList list;
   list.PushClipRect({0, 0, 60, 100});
