@@ -81,8 +81,11 @@ int main(int argc, char** argv) {
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   const int status = pclose(pipe);
   server.Stop();
+  // Percentiles are read from the distribution table only ("50%" may also end a stdev column).
+  const size_t table = output.find("Latency Distribution");
   auto lineWith = [&](const char* key) {
-    const size_t at = output.find(key);
+    const size_t from = key[0] >= '0' && key[0] <= '9' && table != std::string::npos ? table : 0;
+    const size_t at = output.find(key, from);
     if (at == std::string::npos) return std::string("?");
     const size_t end = output.find('\n', at);
     return output.substr(at, end - at);
