@@ -79,8 +79,27 @@ void Texture::AttachGpu(std::unique_ptr<GpuTexture> gpu, uint64_t revision) {
   gpuRevision_ = revision;
 }
 
+bool Texture::IsOpaque() const {
+  if (opaqueRevision_ != revision_) {
+    opaqueRevision_ = revision_;
+    opaque_ = false;
+    if (format_ == TextureFormat::RGBA8 && !destroyed_ && !data_.empty()) {
+      opaque_ = true;
+      for (size_t i = 3; i < data_.size(); i += 4)
+        if (data_[i] != 255) {
+          opaque_ = false;
+          break;
+        }
+    }
+  }
+  return opaque_;
+}
+
 void Texture::OnUploaded() {
-  if (!keepCpuData_) std::vector<uint8_t>().swap(data_);
+  if (!keepCpuData_) {
+    IsOpaque();  // while the pixels are still here
+    std::vector<uint8_t>().swap(data_);
+  }
 }
 
 size_t Texture::MemoryBytes() const {

@@ -67,6 +67,12 @@ class Texture {
   void MarkModified() { ++revision_; }
   uint64_t Revision() const { return revision_; }
 
+  // True when every texel of an RGBA8 texture has alpha 255 (drawn with full vertex alpha it
+  // covers what lies beneath, so the renderer can skip blending). Worked out from the CPU data
+  // once per revision, and before upload drops that data; false when it cannot be known
+  // (compressed, or the data of the current revision is gone).
+  bool IsOpaque() const;
+
   // The picture as RGBA8 (S3TC decoded on the CPU). Empty when there is no CPU data.
   Image ToImage() const;
 
@@ -95,6 +101,8 @@ class Texture {
   bool destroyed_ = false;
   uint64_t revision_ = 1;
   uint64_t gpuRevision_ = 0;
+  mutable uint64_t opaqueRevision_ = 0;  // revision opaque_ was worked out for
+  mutable bool opaque_ = false;
   std::unique_ptr<GpuTexture> gpu_;
 };
 

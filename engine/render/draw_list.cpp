@@ -44,7 +44,7 @@ void DrawList::Append(const std::shared_ptr<media::Texture>& texture, std::span<
   // fully transparent (blending leaves colour and alpha as they were; a mask shape discards
   // it), or bounds wholly outside the clip (the scissor would reject all of it).
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool any = false, visible = false, opaque = !texture;
+  bool any = false, visible = false, opaque = !texture || texture->IsOpaque();
   for (uint32_t i : indices) {
     if (i >= vertices.size()) continue;
     const Vertex& v = vertices[i];

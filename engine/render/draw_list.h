@@ -65,8 +65,8 @@ struct DrawBatch {
   std::optional<RectF> clip;  // canvas units
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
-  // Plain colour with every vertex at alpha 255: drawn without blending (same result, and
-  // software GL can then skip what lies beneath).
+  // Plain colour or an opaque texture (Texture::IsOpaque), every vertex at alpha 255: drawn
+  // without blending (same result, and software GL can then skip what lies beneath).
   bool opaque = false;
 };
 

@@ -147,7 +147,12 @@ TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefo
   EXPECT_TRUE(list.Batches().back().opaque);
   auto tex = TwoToneTexture();
   list.AddQuad(tex, {0, 0, 50, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
-  EXPECT_FALSE(list.Batches().back().opaque);  // a texture may carry alpha
+  EXPECT_TRUE(list.Batches().back().opaque);  // every texel at alpha 255
+  Image holed(4, 4, kGreen);
+  holed.Set(1, 1, {0, 255, 0, 0});
+  auto translucent = Texture::FromImage("holed", holed);
+  list.AddQuad(translucent, {0, 0, 1, 1}, {0, 0, 0.01f, 0.01f}, {255, 255, 255, 255});
+  EXPECT_FALSE(list.Batches().back().opaque);  // one texel carries alpha
   list.AddRect({50, 0, 50, 50}, kGreen);
   list.AddRect({50, 50, 50, 50}, {0, 0, 255, 128});
   EXPECT_FALSE(list.Batches().back().opaque);
@@ -156,7 +161,7 @@ TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefo
   ExpectNear(img.At(25, 90), kBlue);  // its blue half
   ExpectNear(img.At(75, 25), kGreen);
   ExpectNear(img.At(75, 75), {127, 0, 128, 255});  // half blue over the red
-  EXPECT_EQ(renderer_->LastStats().drawCalls, 3);
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 4);
 }
 
 TEST_F(OffscreenRender, ClipRectsIntersectAndCutGeometry) {
