@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/common/frame_timing.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/platform/host.h"
@@ -24,16 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using benchcommon::Clock;
+using benchcommon::Ms;
+using benchcommon::Percentile;
 
 void BM_GalleryListScroll(benchmark::State& state) {
   engine::Log::SetConsoleMinLevel(engine::LogLevel::Warning);
