@@ -25,9 +25,6 @@
 
 namespace {
 
-using benchcommon::Clock;
-using benchcommon::Ms;
-using benchcommon::Percentile;
 
 void BM_GalleryListScroll(benchmark::State& state) {
   engine::Log::SetConsoleMinLevel(engine::LogLevel::Warning);
@@ -55,33 +52,13 @@ void BM_GalleryListScroll(benchmark::State& state) {
     float t = phase < 67 ? phase / 66.0f : (133 - phase) / 66.0f;
     scene.list->SetVerticalNormalizedPosition(1.0f - t);
   });
-  Clock::time_point t0, t1, t2, t3, t4;
-  loop.AddStepHook(engine::FrameStep::Input, [&] { t0 = Clock::now(); }, -1000);
-  loop.AddStepHook(engine::FrameStep::Late, [&] { t1 = Clock::now(); }, 99);
-  loop.AddStepHook(engine::FrameStep::Late, [&] { t2 = Clock::now(); }, 1000);
-  loop.AddStepHook(engine::FrameStep::Render, [&] { t3 = Clock::now(); }, -1000);
-  loop.AddStepHook(engine::FrameStep::Render, [&] {
-    glFinish();
-    t4 = Clock::now();
-  }, 1000);
-
-  std::vector<double> update, layout, render, total;
+  benchcommon::FrameSplitTimer timer(loop, [] { glFinish(); });
   for (auto _ : state) {
     loop.Frame(1.0 / 60.0);
-    update.push_back(Ms(t0, t1));
-    layout.push_back(Ms(t1, t2));
-    render.push_back(Ms(t3, t4));
-    total.push_back(Ms(t0, t4));
+    timer.Record();
   }
   auto& c = state.counters;
-  c["update_med_ms"] = Percentile(update, 0.5);
-  c["update_p95_ms"] = Percentile(update, 0.95);
-  c["layout_med_ms"] = Percentile(layout, 0.5);
-  c["layout_p95_ms"] = Percentile(layout, 0.95);
-  c["render_med_ms"] = Percentile(render, 0.5);
-  c["render_p95_ms"] = Percentile(render, 0.95);
-  c["frame_med_ms"] = Percentile(total, 0.5);
-  c["frame_p95_ms"] = Percentile(total, 0.95);
+  timer.Report(c);
   c["draw_calls"] = host->GetRenderer()->LastStats().drawCalls;
   engine::Input::Reset();
 }
