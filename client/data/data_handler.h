@@ -68,6 +68,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- look-ups of the logged-in player ----
   std::shared_ptr<PlayerDetails> LoadMe() const { return gameData->Me; }
+  // The session's own avatar (the logged-in player's), empty before a login.
+  Avatar LoadAvatar() const { return gameData->Me ? gameData->Me->Avatar : Avatar{}; }
   std::string LoadPseudoMe() const;
   DateTime LoadBirthdayMe() const;
   std::optional<std::string> LoadActivityMe() const;

@@ -1,4 +1,5 @@
 // BuildPerformancePage: the performance panel with its filters, list and popups.
+#include "client/avatar/avatar_manager.h"
 #include "client/performance/perf_line_templates.h"
 #include "client/performance/perf_widgets.h"
 #include "client/performance/performance_analytics.h"
@@ -11,6 +12,7 @@
 #include "client/scene/scene_widgets.h"
 #include "client/ui/scroll_end_event.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/layout/layout_element.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/toggle_group.h"
 
@@ -20,6 +22,13 @@ using scene::Palette;
 using ts = scene::TypeSize;
 
 namespace {
+
+// The filter card: two rows of dropdowns, then (ranking view) the ranking row and the two
+// chip rows it unfolds.
+constexpr float kRowsBottom = 224;
+constexpr float kRankingRowHeight = 100;
+constexpr float kChipRowHeight = 96;
+constexpr float kCardPadding = 12;
 
 engine::ui::Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
                               bool active = true) {
@@ -64,6 +73,37 @@ engine::ui::Dropdown* TopDropdown(engine::SceneObject* parent, const std::string
   t->SetSizeDelta({w, 88});
   t->SetAnchoredPosition({x, -top});
   return dd;
+}
+
+// A caption and a row of level chips (toggles), one per label, left to right.
+std::vector<engine::Ref<engine::ui::Toggle>> ChipRow(engine::SceneObject* parent, const std::string& name,
+                                                     const std::string& caption, float top,
+                                                     const std::vector<std::string>& labels) {
+  TopText(parent, name + "Caption", 24, top + 8, 170, 72, ts::Small, Palette::TextMuted)->SetText(caption);
+  auto* row = TopBox(parent, name, 194, top + 8, 782, 72);
+  auto* h = row->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  h->spacing = 10;
+  h->childForceExpandWidth = false;  // equal chips from the left, whatever their number
+  const float chipWidth = (782 - 10 * (labels.size() - 1)) / static_cast<float>(labels.size());
+  std::vector<engine::Ref<engine::ui::Toggle>> toggles;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    auto* t = engine::ui::CreateUiObject("Toggle" + std::to_string(i), row->Owner());
+    t->Owner()->AddComponent<engine::ui::LayoutElement>()->preferredWidth = chipWidth;
+    auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
+    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
+    auto* on = scene::Stretch("On", t->Owner());
+    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
+    toggle->graphic->raycastTarget = false;
+    auto* label = scene::Label("Label", t->Owner(), labels[i], ts::Small, Palette::Primary, true,
+                               TextAnchor::MiddleCenter);
+    label->raycastTarget = false;
+    auto* fit = t->Owner()->AddComponent<perfui::FitLabel>();
+    fit->label = label;
+    fit->minSize = 22;
+    toggle->SetIsOnWithoutNotify(false);
+    toggles.emplace_back(toggle);
+  }
+  return toggles;
 }
 
 // A full-page popup: scrim, a card, a title and a close button.
@@ -112,9 +152,9 @@ void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
     toggle->SetGroup(group);
     popup->listToggles.emplace_back(toggle);
   }
-  auto* field = TopBox(card, "searchField", 40, 240, 700, 100);
+  auto* field = TopBox(card, "searchField", 40, 240, 660, 100);
   popup->searchField = scene::MakeInput(field->Owner(), "Trois lettres au moins", false);
-  auto* sb = TopBox(card, "searchButton", 760, 240, 200, 100);
+  auto* sb = TopBox(card, "searchButton", 720, 240, 240, 100);
   popup->searchButton = scene::MakeButton(sb->Owner(), "Chercher", scene::ButtonStyle::Primary);
   auto* listArea = scene::Stretch("Results", card, 20, 20, 20, 370);
   auto* scroll = perfui::MakeScrollList(listArea->Owner(), "resultList", 12, 20);
@@ -175,6 +215,36 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
 
 }  // namespace
 
+namespace perfui {
+
+// Keeps the filter card around its shown rows and the line list under the card: the ranking
+// row and its chevron exist in the ranking view only, and the card follows the unfolding.
+class FilterCardLayout : public engine::Component {
+  ENGINE_COMPONENT(FilterCardLayout)
+ public:
+  engine::Ref<ui_PanelPerformance> panel;
+  engine::Ref<engine::ui::Transform> card, chevron, list;
+
+ protected:
+  void OnLateFrame() override;
+};
+
+void FilterCardLayout::OnLateFrame() {
+  if (!panel || !card || !list) return;
+  const bool ranking = panel->DisplayMode() == e_DisplayMode::Gauge;
+  engine::ui::Transform* container = panel->RankingDropdownContainer.Get();
+  if (container && container->Owner()->ActiveSelf() != ranking) container->Owner()->SetActive(ranking);
+  if (chevron && chevron->Owner()->ActiveSelf() != ranking) chevron->Owner()->SetActive(ranking);
+  const float rows = ranking && container ? kRowsBottom + container->Size().y : kRowsBottom;
+  const float height = rows + kCardPadding;
+  if (card->Size().y != height) card->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, height);
+  // The chevron hangs half out of the card.
+  const float listTop = -card->AnchoredPosition().y + height + (ranking ? 52 : 24);
+  if (list->OffsetMax().y != -listTop) list->SetOffsetMax({list->OffsetMax().x, -listTop});
+}
+
+}  // namespace perfui
+
 void BuildPerformancePage(engine::SceneObject* page) {
   auto* panelT = scene::Stretch("PanelPerformance", page);
   engine::SceneObject* root = panelT->Owner();
@@ -203,7 +273,7 @@ void BuildPerformancePage(engine::SceneObject* page) {
   BuildInformations(root, panel, 200);
 
   // Filters.
-  auto* filters = TopBox(root, "Filters", 40, 470, 1000, 330);
+  auto* filters = TopBox(root, "Filters", 40, 470, 1000, kRowsBottom + kCardPadding);
   scene::AddPanel(filters->Owner(), Palette::Surface);
   engine::SceneObject* f = filters->Owner();
   panel->EntityDropdown = TopDropdown(f, "EntityDropdown", 24, 24, 310, {"National", "Centre", "Unité", "Équipe", "Conseiller"});
@@ -214,17 +284,32 @@ void BuildPerformancePage(engine::SceneObject* page) {
   panel->DateDropdown = TopDropdown(f, "DateDropdown", 658, 24, 318, {});
   panel->jobsDropdownView = TopDropdown(f, "JobsDropdown", 24, 124, 560, {});
   panel->gaugesDropdownView = TopDropdown(f, "GaugesDropdown", 596, 124, 380, {});
-  // Ranking choices, folded under a chevron.
-  auto* container = TopBox(f, "RankingDropdownContainer", 0, 224, 1000, 90);
+  // Ranking choices: the line level and the rank, then, unfolded under the chevron, the
+  // level chips.
+  auto* container = TopBox(f, "RankingDropdownContainer", 0, kRowsBottom, 1000, kRankingRowHeight);
   container->Owner()->AddComponent<engine::ui::RectMask>();
-  auto* choices = TopBox(container->Owner(), "RankingChoices", 0, 0, 1000, 100);
+  auto* choices = TopBox(container->Owner(), "RankingChoices", 0, 0, 1000, kRankingRowHeight + 2 * kChipRowHeight);
   panel->EntityRankingDropdown =
       TopDropdown(choices->Owner(), "EntityRankingDropdown", 24, 0, 470, {"National", "Centre", "Unité", "Équipe", "Conseiller"});
   panel->ValueDropdown = TopDropdown(choices->Owner(), "ValueDropdown", 506, 0, 470, {});
   panel->EntityRankingDropdown->Owner()->SetActive(false);
   panel->ValueDropdown->Owner()->SetActive(false);
+  panel->ScopeEntityToggles = ChipRow(choices->Owner(), "ScopeEntityToggles", "Périmètre", kRankingRowHeight,
+                                      {"Conseiller", "Équipe", "Unité", "Centre", "National"});
+  panel->ScopeEntityToggles.front()->Owner()->SetActive(false);  // a ranking is never one player's
+  panel->ExtendedLineToggles = ChipRow(choices->Owner(), "ExtendedLineToggles", "Lignes",
+                                       kRankingRowHeight + kChipRowHeight, {"Conseillers", "Équipes", "Unités", "Centres"});
+  for (size_t i = 0; i < panel->ScopeEntityToggles.size(); ++i)
+    panel->ScopeEntityToggles[i]->onValueChanged.AddListener([ref, i](bool on) {
+      if (ref && on) ref->UpdateScopeEntity(static_cast<e_ScopeEntity>(i));
+    });
+  for (size_t b = 0; b < panel->ExtendedLineToggles.size(); ++b)
+    panel->ExtendedLineToggles[b]->onValueChanged.AddListener([ref, b](bool on) {
+      if (ref && on) ref->UpdateAggregateBy(static_cast<e_ScopeEntity>(b));
+    });
   panel->RankingDropdownContainer = container;
-  auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, -30}, {64, 64});
+  auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, 0}, {64, 64});
+  chevronT->SetPivot({0.5f, 0.5f});  // it turns about its centre, on the card's edge
   auto* chevron = perfui::MakeRoundButton(chevronT->Owner(), "Chevron", "v", Palette::Primary, Color::White());
   chevron->GetTransform()->StretchToParent();
   panel->RankingDropdownChevron = chevronT;
@@ -263,6 +348,11 @@ void BuildPerformancePage(engine::SceneObject* page) {
 
   // The list.
   auto* listArea = scene::Stretch("LineList", root, 40, 0, 40, 840);
+  auto* stack = root->AddComponent<perfui::FilterCardLayout>();
+  stack->panel = panel;
+  stack->card = filters;
+  stack->chevron = chevronT;
+  stack->list = listArea;
   auto* scroll = perfui::MakeScrollList(listArea->Owner(), "Scroll", 20, 0);
   panel->ContentLineParent = scroll->content->Owner();
   panel->scrollOcclusion = scroll->Owner()->AddComponent<engine::ui::ItemCulling>();
@@ -289,6 +379,8 @@ void BuildPerformancePage(engine::SceneObject* page) {
 
   engine::SceneObject* top = page;
   while (top && top->Parent()) top = top->Parent();
-  if (top)
+  if (top) {
     if (auto* home = top->GetComponentInChildren<ui_PanelHome>(true)) ConnectPages(home, panel, {});
+    panel->avatarManager = top->GetComponentInChildren<AvatarManager>(true);
+  }
 }

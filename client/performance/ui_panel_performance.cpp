@@ -1,5 +1,6 @@
 #include "client/performance/ui_panel_performance.h"
 
+#include "client/avatar/avatar_manager.h"
 #include "client/core/date_time_ex.h"
 #include "client/performance/performance_periods.h"
 #include "client/performance/performance_requests.h"
@@ -56,6 +57,13 @@ void ui_PanelPerformance::OnStart() {
   currentDate = today;
   UpdateScopePeriodicity(e_Periodicity::Month);
   TrimEntityLists();
+  avatarConnection.Disconnect();
+  if (avatarManager) {
+    engine::Ref<ui_PanelPerformance> self(this);
+    avatarConnection = avatarManager->OnAvatarLoaded.Connect([self](const Avatar& avatar) {
+      if (self) self->UpdateAvatar(avatar);
+    });
+  }
 }
 
 void ui_PanelPerformance::OnFrame() {
@@ -76,6 +84,12 @@ void ui_PanelPerformance::SetDisplayMode(e_DisplayMode mode) {
   query.displayMode = mode;
   if (mode == e_DisplayMode::Gauge) {
     isSecondRank = false;
+    // Any level but the player's can be the scope of a ranking.
+    for (size_t i = 0; i < ScopeEntityToggles.size(); ++i) {
+      if (!ScopeEntityToggles[i]) continue;
+      ScopeEntityToggles[i]->SetInteractable(i != 0);
+      if (i != 0) ScopeEntityToggles[i]->Owner()->SetActive(true);
+    }
     UpdateScopeEntity(e_ScopeEntity::national);
     UpdateRank();
   } else {
@@ -87,7 +101,23 @@ void ui_PanelPerformance::SetDisplayMode(e_DisplayMode mode) {
 
 void ui_PanelPerformance::UpdateScopeEntity(e_ScopeEntity level) {
   query.scopeEntity = level;
+  const e_ScopeEntity previousAggregation = ParseScopeEntity(query.aggregateBy).value_or(e_ScopeEntity::player);
   query.aggregateBy = "player";
+  if (level != e_ScopeEntity::player && query.displayMode == e_DisplayMode::Gauge) {
+    // Line levels: those finer than the user's role are offered, usable when finer than the scope.
+    for (auto& t : ExtendedLineToggles) {
+      if (!t) continue;
+      t->SetInteractable(false);
+      t->SetIsOnWithoutNotify(false);
+      t->Owner()->SetActive(false);
+    }
+    for (int b = 0; b < static_cast<int>(ExtendedLineToggles.size()) && b < query.userRole; ++b) {
+      if (!ExtendedLineToggles[b]) continue;
+      ExtendedLineToggles[b]->Owner()->SetActive(true);
+      ExtendedLineToggles[b]->SetInteractable(b < static_cast<int>(level));
+    }
+    UpdateAggregateBy(previousAggregation);
+  }
   switch (level) {
     case e_ScopeEntity::player:
       if (currentPlayer) query.filterValue = currentPlayer->Id;

@@ -35,6 +35,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/item_culling.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/transform.h"
 
 class ui_SearchPopup;
@@ -42,6 +43,7 @@ class ui_PerformanceInformations;
 class ui_PanelSelectionID;
 class ui_PopupProfile;
 class PerformanceAnalytics;
+class AvatarManager;
 
 class ui_PanelPerformance : public engine::Component {
   ENGINE_COMPONENT(ui_PanelPerformance)
@@ -50,6 +52,7 @@ class ui_PanelPerformance : public engine::Component {
 
   // Configured.
   engine::Ref<DataRefresh> dataRefresh;
+  engine::Ref<AvatarManager> avatarManager;  // its "avatar loaded" notice reaches UpdateAvatar
   // ---- configured widgets (all optional: the request flow runs without them) ----
   engine::Ref<engine::ui::Button> buttonQuitFocus;
   engine::Ref<engine::ui::Text> textFocus;
@@ -76,6 +79,14 @@ class ui_PanelPerformance : public engine::Component {
   engine::Ref<PerformanceAnalytics> performanceAnalytic;
   engine::Ref<engine::ui::Transform> RankingDropdownContainer;
   engine::Ref<engine::ui::Transform> RankingDropdownChevron;
+  // The ranking view's level chips, indexed by level number (player 0 .. national 4):
+  // ScopeEntityToggles[i] makes level i the scope, ExtendedLineToggles[b] ranks lines of
+  // level b. The panel decides which are shown and usable (the player scope never is in the
+  // ranking view; line levels finer than the user's role are shown, usable below the scope);
+  // each late frame it switches on, silently, the chips of the current scope and aggregation.
+  // Their clicks are wired by the scene (UpdateScopeEntity, UpdateAggregateBy).
+  std::vector<engine::Ref<engine::ui::Toggle>> ScopeEntityToggles;
+  std::vector<engine::Ref<engine::ui::Toggle>> ExtendedLineToggles;
 
   // Raised with each ranking answer: results (empty without answer), the Me line, the
   // periodicity and the add mode.
@@ -183,6 +194,7 @@ class ui_PanelPerformance : public engine::Component {
 
   engine::TaskHandle c;
   engine::Connection refreshConnection;
+  engine::Connection avatarConnection;
   std::shared_ptr<PlayerDetails> currentPlayer;
   std::shared_ptr<Team> currentTeam;
   std::shared_ptr<Unit> currentUnit;

@@ -615,6 +615,14 @@ void ui_PanelPerformance::SyncDropdownViews() {
     const int v = (4 - static_cast<int>(aggr)) - (5 - std::clamp(query.userRole, 1, 5));
     if (v >= 0 && EntityRankingDropdown->Value() != v) EntityRankingDropdown->SetValueWithoutNotify(v);
   }
+  const auto aggregation = ParseScopeEntity(query.aggregateBy);
+  for (size_t i = 0; i < ScopeEntityToggles.size(); ++i)
+    if (auto& t = ScopeEntityToggles[i]; t && t->IsOn() != (static_cast<int>(i) == static_cast<int>(query.scopeEntity)))
+      t->SetIsOnWithoutNotify(!t->IsOn());
+  for (size_t b = 0; b < ExtendedLineToggles.size(); ++b)
+    if (auto& t = ExtendedLineToggles[b];
+        t && t->IsOn() != (aggregation && static_cast<int>(b) == static_cast<int>(*aggregation)))
+      t->SetIsOnWithoutNotify(!t->IsOn());
   if (EntityDropdown && query.displayMode == e_DisplayMode::GroupGauge) {
     const int v = (4 - static_cast<int>(query.scopeEntity)) + query.userRole - 5;
     if (v >= 0 && EntityDropdown->Value() != v) EntityDropdown->SetValueWithoutNotify(v);

@@ -1,5 +1,6 @@
 // The main window: header with token counters and the settings button, the five pages
 // side by side in a page view, the footer; the first-launch avatar panel over them.
+#include "client/avatar/avatar_manager.h"
 #include "client/data/data_handler.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
@@ -207,6 +208,7 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
   }
+  screen->AddComponent<AvatarManager>();
   BuildHomePage(homePage);
   BuildPerformancePage(performancePage);
   auto* snap = view->Owner()->AddComponent<engine::ui::PageSnap>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "client/avatar/avatar_manager.h"
 #include "client/performance/performance_standins.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
@@ -186,11 +187,14 @@ TEST_F(PanelFlowTest, ANewAvatarShowsOnlyOnTheUsersOwnInformation) {
   auto* picture = infoObject->AddComponent<ui_LoadingImage>();
   infos->Thumbnail = engine::Ref<ui_LoadingImage>(picture);
   panel->performanceInformations = engine::Ref<ui_PerformanceInformations>(infos);
+  auto* manager = loop->CreateObject("AvatarManager")->AddComponent<AvatarManager>();
+  panel->avatarManager = engine::Ref<AvatarManager>(manager);
   Settle();
-  Avatar avatar;
-  avatar.Thumbnail = "avatars/11/thumb.png";
-  panel->UpdateAvatar(avatar);
+  // The avatar subsystem's notice, as after a save of the avatar.
+  manager->AvatarPreview.Thumbnail = "avatars/11/thumb.png";
+  manager->UpdateAvatar();
   EXPECT_EQ(picture->LastUrl(), Handler().Url->mediaUrl + "avatars/11/thumb.png");
+  Avatar avatar = manager->AvatarPreview;
 
   picture->SetSprite({});  // forget the address
   panel->UpdateScopeEntity(e_ScopeEntity::team);

@@ -13,6 +13,7 @@
 #include "engine/locale/culture.h"
 #include "engine/testing/driver.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/toggle.h"
 #include "tests/e2e/performance/perf_harness.h"
 #include "tests/e2e/performance/recording_proxy.h"
 
@@ -244,3 +245,86 @@ TEST_F(PerformanceFiltersE2E, GaugeAndJobDropdownsSendTheGaugeAndTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> ShownChips(engine::testing::Driver& d, const std::string& row) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 5; ++i)
+    if (auto text = d.TextOf(row + "/Toggle" + std::to_string(i) + "/Label")) out.push_back(*text);
+  return out;
+}
+
+bool ChipUsable(engine::testing::Driver& d, const std::string& path) {
+  engine::SceneObject* o = d.Find(path);
+  auto* t = o ? o->GetComponent<engine::ui::Toggle>() : nullptr;
+  return t && t->IsInteractable();
+}
+
+bool ChipOn(engine::testing::Driver& d, const std::string& path) {
+  engine::SceneObject* o = d.Find(path);
+  auto* t = o ? o->GetComponent<engine::ui::Toggle>() : nullptr;
+  return t && t->IsOn();
+}
+
+}  // namespace
+
+// A unit manager unfolds the ranking's level chips: the scope chips offer every level but the
+// player, the line chips the levels below the user's role, usable when finer than the scope;
+// a scope change keeps the kind of lines.
+TEST_F(PerformanceFiltersE2E, LevelChipsChooseTheScopeAndTheKindOfLines) {
+  Start("UNITE01");
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(driver->Tap(p->InstantiatedLines.front()->Name())) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+  Settle();
+  ASSERT_TRUE(driver->Tap("RankingDropdownChevron")) << driver->LastError();
+  h->RunFor(0.5);
+  EXPECT_EQ(ShownChips(*driver, "ScopeEntityToggles"), (std::vector<std::string>{"Équipe", "Unité", "Centre", "National"}));
+  EXPECT_EQ(ShownChips(*driver, "ExtendedLineToggles"),
+            (std::vector<std::string>{"Conseillers", "Équipes", "Unités"}));
+  EXPECT_TRUE(ChipOn(*driver, "ScopeEntityToggles/Toggle4"));  // a ranking opens national
+  EXPECT_TRUE(ChipOn(*driver, "ExtendedLineToggles/Toggle0"));
+  for (const char* chip : {"ExtendedLineToggles/Toggle0", "ExtendedLineToggles/Toggle1", "ExtendedLineToggles/Toggle2"})
+    EXPECT_TRUE(ChipUsable(*driver, chip)) << chip;
+
+  auto unit = DataHandler::Instance()->LoadUnitMe();
+  ASSERT_TRUE(unit);
+  proxy->Clear();
+  ASSERT_TRUE(driver->Tap("ScopeEntityToggles/Toggle2")) << driver->LastError();
+  Settle();
+  auto rankings = Rankings();
+  ASSERT_EQ(rankings.size(), 1u);
+  EXPECT_EQ(LevelFilter(rankings.back()), std::make_pair(std::string("unit"), std::to_string(unit->Id)));
+  EXPECT_EQ(rankings.back().Value("aggr_by"), "player");
+  EXPECT_TRUE(ChipOn(*driver, "ScopeEntityToggles/Toggle2"));
+  EXPECT_FALSE(ChipOn(*driver, "ScopeEntityToggles/Toggle4"));
+  EXPECT_TRUE(ChipUsable(*driver, "ExtendedLineToggles/Toggle1"));
+  EXPECT_FALSE(ChipUsable(*driver, "ExtendedLineToggles/Toggle2")) << "units inside one unit";
+
+  proxy->Clear();
+  ASSERT_TRUE(driver->Tap("ExtendedLineToggles/Toggle1")) << driver->LastError();
+  Settle();
+  rankings = Rankings();
+  ASSERT_EQ(rankings.size(), 1u);
+  EXPECT_EQ(rankings.back().Value("aggr_by"), "team");
+  EXPECT_EQ(LevelFilter(rankings.back()), std::make_pair(std::string("unit"), std::to_string(unit->Id)));
+  ASSERT_TRUE(p->lastPage);
+  ASSERT_FALSE(p->lastPage->Results.empty());
+  for (const Result& r : p->lastPage->Results) {
+    EXPECT_EQ(r.UnitId.value_or(-1), unit->Id);
+    EXPECT_TRUE(r.TeamId.has_value());
+  }
+  EXPECT_TRUE(ChipOn(*driver, "ExtendedLineToggles/Toggle1"));
+  EXPECT_FALSE(ChipOn(*driver, "ExtendedLineToggles/Toggle0"));
+
+  // A wider scope keeps the team lines.
+  proxy->Clear();
+  ASSERT_TRUE(driver->Tap("ScopeEntityToggles/Toggle3")) << driver->LastError();
+  Settle();
+  rankings = Rankings();
+  ASSERT_EQ(rankings.size(), 1u);
+  EXPECT_EQ(rankings.back().Value("aggr_by"), "team");
+  EXPECT_EQ(LevelFilter(rankings.back()).first, "center");
+  EXPECT_TRUE(ChipUsable(*driver, "ExtendedLineToggles/Toggle2"));
+}

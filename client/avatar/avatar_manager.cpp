@@ -1,0 +1,10 @@
+#include "client/avatar/avatar_manager.h"
+
+#include "client/data/data_handler.h"
+
+void AvatarManager::LoadAvatarServer() {
+  if (DataHandler* data = DataHandler::Instance()) AvatarPreview = data->LoadAvatar();
+  UpdateAvatar();
+}
+
+void AvatarManager::UpdateAvatar() { OnAvatarLoaded.Raise(AvatarPreview); }
