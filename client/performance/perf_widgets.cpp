@@ -5,6 +5,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout/content_size_fitter.h"
 #include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_rebuilder.h"
+#include "engine/ui/layout/layout_utility.h"
 #include "engine/ui/layout/vertical_layout_group.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/toggle.h"
@@ -172,6 +174,19 @@ void FitLabel::Fit() {
 
 void FitLabel::OnLateFrame() {
   if (label && (label->GetText() != fittedText || label->GetTransform()->Size().x != fittedWidth)) Fit();
+}
+
+}  // namespace perfui
+
+namespace perfui {
+
+void FitToBody::OnLateFrame() {
+  if (!body || !element) return;
+  const float h = engine::ui::LayoutUtility::CalculatePreferredSize(body.Get(), engine::ui::Transform::Axis::Vertical) + extra;
+  if (element->preferredHeight == h) return;
+  element->preferredHeight = h;
+  element->minHeight = h;
+  engine::ui::LayoutRebuilder::MarkForRebuild(element->Owner()->GetComponent<engine::ui::Transform>());
 }
 
 }  // namespace perfui

@@ -78,3 +78,22 @@ class FitLabel : public engine::Component {
 };
 
 }  // namespace perfui
+
+#include "engine/ui/layout/layout_element.h"
+
+namespace perfui {
+
+// Keeps a card of a vertical list as tall as what its body shows: the body's preferred height
+// plus `extra` (the room around the body). Rows the role rules hide leave no empty band.
+class FitToBody : public engine::Component {
+  ENGINE_COMPONENT(FitToBody)
+ public:
+  engine::Ref<engine::ui::Transform> body;
+  engine::Ref<engine::ui::LayoutElement> element;
+  float extra = 0;
+
+ protected:
+  void OnLateFrame() override;
+};
+
+}  // namespace perfui

@@ -6,7 +6,10 @@
 #include "client/performance/ui_panel_performance.h"
 #include "client/scene/scene_style.h"
 #include "client/scene/scene_widgets.h"
+#include <algorithm>
+
 #include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_rebuilder.h"
 #include "engine/ui/layout/vertical_layout_group.h"
 
 using engine::ui::Color;
@@ -37,6 +40,52 @@ engine::SceneObject* Card(engine::SceneObject* parent, const std::string& name, 
   return t->Owner();
 }
 
+// The card's height follows the rows its body shows (the body sits 110 under the card's top
+// and 30 over its bottom).
+void FitCard(engine::SceneObject* card, engine::ui::Transform* body) {
+  auto* fit = card->AddComponent<perfui::FitToBody>();
+  fit->body = body;
+  fit->element = card->GetComponent<engine::ui::LayoutElement>();
+  fit->extra = 140;
+}
+
+}  // namespace
+
+namespace perfui {
+
+// The identity card's caption rows (activity, team, unit, centre) one under the other, the
+// hidden ones left out, and the card as tall as the rows shown.
+class IdentityRows : public engine::Component {
+  ENGINE_COMPONENT(IdentityRows)
+ public:
+  static constexpr float kTop = 172, kStep = 58, kBottom = 22, kMinHeight = 220;
+  std::vector<std::pair<engine::Ref<engine::ui::Text>, engine::Ref<engine::ui::Text>>> rows;  // caption, value
+  engine::Ref<engine::ui::LayoutElement> element;
+
+ protected:
+  void OnLateFrame() override {
+    float top = kTop;
+    for (auto& [caption, value] : rows) {
+      if (!value || !value->Enabled()) continue;
+      for (engine::ui::Text* t : {caption.Get(), value.Get()}) {
+        if (!t) continue;
+        engine::ui::Transform* tr = t->GetTransform();
+        if (tr->AnchoredPosition().y != -top) tr->SetAnchoredPosition({tr->AnchoredPosition().x, -top});
+      }
+      top += kStep;
+    }
+    const float height = std::max(kMinHeight, top + kBottom - (kStep - 52));
+    if (element && element->preferredHeight != height) {
+      element->preferredHeight = element->minHeight = height;
+      engine::ui::LayoutRebuilder::MarkForRebuild(element->Owner()->GetComponent<engine::ui::Transform>());
+    }
+  }
+};
+
+}  // namespace perfui
+
+namespace {
+
 engine::SceneObject* FindUp(engine::SceneObject* o) {
   while (o && o->Parent()) o = o->Parent();
   return o;
@@ -62,9 +111,12 @@ void BuildHomePage(engine::SceneObject* page) {
                                               &home->LabelPreCenter};
   engine::Ref<engine::ui::Text>* valRefs[] = {&home->LabelActivity, &home->LabelTeam, &home->LabelUnity,
                                               &home->LabelCenter};
+  auto* identityRows = id->AddComponent<perfui::IdentityRows>();
+  identityRows->element = id->GetComponent<engine::ui::LayoutElement>();
   for (int i = 0; i < 4; ++i) {
     *preRefs[i] = Line(id, pre[i], 40, 172 + i * 58.f, 300, 52, ts::Label, Palette::TextMuted);
     *valRefs[i] = Line(id, val[i], 340, 172 + i * 58.f, 600, 52, ts::Label, Palette::Text, true);
+    identityRows->rows.emplace_back(*preRefs[i], *valRefs[i]);
   }
   auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {250, 150});
   scene::AddPanel(date->Owner(), Palette::Primary);
@@ -89,6 +141,7 @@ void BuildHomePage(engine::SceneObject* page) {
   auto* placementBody = scene::Stretch("Body", placement, 40, 30, 40, 110);
   placementBody->Owner()->AddComponent<engine::ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
   home->PlacementGauge = perfui::MakePlacementLine(placementBody->Owner(), "PlacementGauge");
+  FitCard(placement, placementBody);
   auto* moreP = scene::Place("ButtonMainPerformance", placement, {1, 1}, {-40, -26}, {300, 64});
   auto* morePb = scene::MakeButton(moreP->Owner(), "Détails", scene::ButtonStyle::Secondary);
 
@@ -99,6 +152,7 @@ void BuildHomePage(engine::SceneObject* page) {
   auto* pv = pBody->Owner()->AddComponent<engine::ui::VerticalLayoutGroup>();
   pv->spacing = 16;
   pv->childForceExpandHeight = false;
+  FitCard(personal, pBody);
   const char* personalLabels[] = {"Dans mon équipe", "Dans mon centre", "National"};
   for (int i = 0; i < 3; ++i)
     home->PersonalRankingGauges.emplace_back(
@@ -114,6 +168,7 @@ void BuildHomePage(engine::SceneObject* page) {
   auto* tv = tBody->Owner()->AddComponent<engine::ui::VerticalLayoutGroup>();
   tv->spacing = 16;
   tv->childForceExpandHeight = false;
+  FitCard(team, tBody);
   const char* teamLabels[] = {"Dans mon unité", "Dans mon centre", "National"};
   for (int i = 0; i < 3; ++i)
     home->TeamRankingGauges.emplace_back(

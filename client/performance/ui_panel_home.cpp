@@ -301,6 +301,14 @@ void ui_PanelHome::UpdateLabels() {
   SetText(LabelPreTeam, StringConcatLocalize::Localize("PROFIL/TEAM:"));
   auto team = data->LoadTeamMe();
   SetText(LabelTeam, team ? Strip(team->Name, "Equipe") : "");
+  // As for the activity: a level the user does not belong to (the national direction has no
+  // team, unit or centre) shows no empty caption.
+  for (auto [pre, value] : {std::pair{&LabelPreUnity, &LabelUnity}, std::pair{&LabelPreCenter, &LabelCenter},
+                            std::pair{&LabelPreTeam, &LabelTeam}}) {
+    const bool shown = *value && !(*value)->GetText().empty();
+    if (*value) (*value)->SetEnabled(shown);
+    if (*pre) (*pre)->SetEnabled(shown);
+  }
   const auto& cul = engine::locale::Culture::FrFr();
   SetText(LabelDateDay, std::to_string(currentDate.Day()));
   SetText(LabelDateMonthYear,

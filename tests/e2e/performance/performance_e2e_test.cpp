@@ -123,6 +123,20 @@ TEST_F(PerformanceE2E, TheBossNeverGoesBackAMonth) {
   EXPECT_EQ(home->setupRuns, 1);
   EXPECT_EQ(Spinner(), 0);
   EXPECT_FALSE(driver->IsVisible("teamGaugesRankingContainer"));
+  // The direction belongs to no team, unit or centre: no empty caption, and the cards close
+  // up on what they show (the national rank only).
+  for (const char* label : {"LabelPreTeam", "LabelTeam", "LabelPreUnity", "LabelPreCenter"})
+    EXPECT_FALSE(driver->Find(label)->GetComponent<engine::ui::Text>()->Enabled()) << label;
+  EXPECT_TRUE(driver->Find("LabelActivity")->GetComponent<engine::ui::Text>()->Enabled());
+  EXPECT_FALSE(driver->IsVisible("PersonalRanking0"));
+  EXPECT_FALSE(driver->IsVisible("PersonalRanking1"));
+  ASSERT_TRUE(driver->IsVisible("PersonalRanking2"));
+  auto bottom = [&](const char* path) {
+    auto* t = driver->Find(path)->GetComponent<engine::ui::Transform>();
+    return t->WorldRect().y;  // the lower edge
+  };
+  EXPECT_LT(bottom("PersonalRanking2") - bottom("personalGaugesRankingContainer"), 60);
+  EXPECT_LT(bottom("LabelActivity") - bottom("IdentityCard"), 60);
 }
 
 TEST_F(PerformanceE2E, AllGaugeFiguresEqualTheDatabase) {
