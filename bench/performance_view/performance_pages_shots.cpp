@@ -11,10 +11,18 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/platform/host.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/testing/driver.h"
 #include "tests/e2e/performance/perf_harness.h"
 
 namespace {
+
+// Frames of fixed length after each wait, so that whatever animations the wait left running
+// end before the shot: a wait runs on the real clock, and how far its frames got depends
+// on how fast they were.
+void Finish(perfe2e::PerfHarness& h, int frames = 240) {
+  for (int i = 0; i < frames; ++i) h.Loop().Frame(1.0 / 60.0);
+}
 
 bool Settled(ui_PanelPerformance* p) {
   auto* s = LoadingSpinHandler::Instance();
@@ -56,19 +64,31 @@ int main(int argc, char** argv) {
       return s && s->InstanceWaitingAmount() == 0 && d.IsVisible("PlacementGauge");
     }, 15);
     h.RunFor(1.5);
+    Finish(h);
     d.Screenshot("home");
     h.HomePage()->SetActive(false);
     h.PerformancePage()->SetActive(true);
     ui_PanelPerformance* p = h.Performance();
     h.RunUntil([p] { return Settled(p); }, 15);
     h.RunFor(1.5);
+    Finish(h);
     d.Screenshot("performance-all-gauges");
     d.Tap(p->InstantiatedLines.front()->Name());
     h.RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge && Settled(p); }, 15);
     h.RunFor(1.5);
+    Finish(h);
     d.Screenshot("performance-ranking");
+    // Halfway down the list: lines scrolled under the filter card and out of the viewport.
+    if (auto* scroll = p->ContentLineParent->Parent()->Parent()->GetComponent<engine::ui::ScrollRect>()) {
+      scroll->SetVerticalNormalizedPosition(0.5f);
+      Finish(h, 60);
+      d.Screenshot("performance-ranking-scrolled");
+      scroll->SetVerticalNormalizedPosition(1.0f);
+      Finish(h, 60);
+    }
     d.Tap("SearchButton");
     h.RunFor(0.8);
+    Finish(h);
     d.Screenshot("performance-search");
   });
   std::printf("screenshots in %s\n", dir.c_str());

@@ -1,6 +1,9 @@
 #include "engine/ui/draw.h"
 
+#include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/input.h"
 #include "engine/scene/loop.h"
@@ -18,33 +21,34 @@ struct Pass {
   render::DrawList& list;
   render::DrawList scratch;
   float scale = 1;
+  std::vector<render::Vertex> mapped;  // reused by Emit
+  std::vector<uint32_t> local;
 };
 
-// Maps the scratch geometry (local space) into the list.
+// Maps the scratch geometry (local space) into the list. Each batch's vertices are the
+// range its indices span (a graphic writes its vertices and then the indices that use them).
 void Emit(Pass& pass, const Matrix2D& m, float alpha) {
   const auto& verts = pass.scratch.Vertices();
   const auto& idx = pass.scratch.Indices();
-  std::vector<render::Vertex> mapped;
-  std::vector<uint32_t> local;
-  std::unordered_map<uint32_t, uint32_t> remap;
   for (const auto& b : pass.scratch.Batches()) {
-    mapped.clear();
-    local.clear();
-    remap.clear();
+    if (b.indexCount == 0) continue;
+    uint32_t lo = idx[b.firstIndex], hi = lo;
     for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
-      uint32_t src = idx[i];
-      auto [it, inserted] = remap.try_emplace(src, static_cast<uint32_t>(mapped.size()));
-      if (inserted) {
-        render::Vertex v = verts[src];
-        Vector2 p = m.Apply({v.x, v.y});
-        v.x = p.x;
-        v.y = p.y;
-        v.color.a = static_cast<uint8_t>(v.color.a * alpha + 0.5f);
-        mapped.push_back(v);
-      }
-      local.push_back(it->second);
+      lo = std::min(lo, idx[i]);
+      hi = std::max(hi, idx[i]);
     }
-    if (!local.empty()) pass.list.AddTriangles(b.texture, mapped, local);
+    pass.mapped.resize(hi - lo + 1);
+    for (uint32_t i = lo; i <= hi; ++i) {
+      render::Vertex v = verts[i];
+      Vector2 p = m.Apply({v.x, v.y});
+      v.x = p.x;
+      v.y = p.y;
+      v.color.a = static_cast<uint8_t>(v.color.a * alpha + 0.5f);
+      pass.mapped[i - lo] = v;
+    }
+    pass.local.resize(b.indexCount);
+    for (uint32_t i = 0; i < b.indexCount; ++i) pass.local[i] = idx[b.firstIndex + i] - lo;
+    pass.list.AddTriangles(b.texture, pass.mapped, pass.local);
   }
 }
 
@@ -76,6 +80,41 @@ void DrawOverlays(Pass& pass, const SceneObject& o, float alpha) {
   }
 }
 
+// What the draw pass looks for on an object, worked out once per component type: most
+// objects carry only a transform, a graphic and behaviour, and the many failing
+// dynamic_casts of asking each object for every role cost more than drawing the frame.
+enum Role : uint8_t {
+  kCanvasRole = 1,
+  kGroupRole = 2,
+  kGraphicRole = 4,
+  kMaskRole = 8,
+  kRectMaskRole = 16,
+  kOverlayRole = 32,
+};
+
+uint8_t RolesOf(const Component& c) {
+  thread_local std::unordered_map<const std::type_info*, uint8_t> cache;
+  const std::type_info* type = &typeid(c);
+  auto it = cache.find(type);
+  if (it != cache.end()) return it->second;
+  uint8_t r = 0;
+  if (dynamic_cast<const Canvas*>(&c)) r |= kCanvasRole;
+  if (dynamic_cast<const CanvasGroup*>(&c)) r |= kGroupRole;
+  if (dynamic_cast<const Graphic*>(&c)) r |= kGraphicRole;
+  if (dynamic_cast<const Mask*>(&c)) r |= kMaskRole;
+  if (dynamic_cast<const RectMask*>(&c)) r |= kRectMaskRole;
+  if (dynamic_cast<const IOverlayDrawer*>(&c)) r |= kOverlayRole;
+  cache.emplace(type, r);
+  return r;
+}
+
+// Roles of every component on the object, live or not (the look-ups below keep to live ones).
+uint8_t RolesOf(const SceneObject& o) {
+  uint8_t r = 0;
+  for (auto& c : o.Components()) r |= RolesOf(*c);
+  return r;
+}
+
 Graphic* FirstGraphic(const SceneObject& o) {
   for (auto* g : o.GetComponents<Graphic>())
     if (g->Enabled()) return g;
@@ -84,18 +123,25 @@ Graphic* FirstGraphic(const SceneObject& o) {
 
 void Walk(Pass& pass, const SceneObject& o, float alpha, const Canvas* start) {
   if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
-  for (auto* c : o.GetComponents<Canvas>()) {
-    if (!c->Enabled()) return;
-    if (c != start && c->overrideSorting) return;  // drawn on its own layer
+  const uint8_t roles = RolesOf(o);
+  if (roles & kCanvasRole) {
+    for (auto* c : o.GetComponents<Canvas>()) {
+      if (!c->Enabled()) return;
+      if (c != start && c->overrideSorting) return;  // drawn on its own layer
+    }
   }
-  for (auto* g : o.GetComponents<CanvasGroup>()) {
-    if (!g->Enabled()) continue;
-    alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+  if (roles & kGroupRole) {
+    for (auto* g : o.GetComponents<CanvasGroup>()) {
+      if (!g->Enabled()) continue;
+      alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+    }
   }
-  Graphic* graphic = FirstGraphic(o);
+  Graphic* graphic = roles & kGraphicRole ? FirstGraphic(o) : nullptr;
   Mask* mask = nullptr;
-  for (auto* m : o.GetComponents<Mask>())
-    if (m->Enabled()) mask = m;
+  if (roles & kMaskRole) {
+    for (auto* m : o.GetComponents<Mask>())
+      if (m->Enabled()) mask = m;
+  }
   bool masked = mask && graphic;
   if (masked) {
     pass.list.BeginMask(mask->showMaskGraphic);
@@ -107,16 +153,18 @@ void Walk(Pass& pass, const SceneObject& o, float alpha, const Canvas* start) {
     if (graphic->cutout) pass.list.EndCutout();
   }
   bool clipped = false;
-  for (auto* r : o.GetComponents<RectMask>())
-    if (r->Enabled() && !clipped) {
-      if (auto* t = o.GetComponent<Transform>()) {
-        Rect w = t->WorldRect();
-        pass.list.PushClipRect(Rect(w.x * pass.scale, w.y * pass.scale, w.width * pass.scale, w.height * pass.scale));
-        clipped = true;
+  if (roles & kRectMaskRole) {
+    for (auto* r : o.GetComponents<RectMask>())
+      if (r->Enabled() && !clipped) {
+        if (auto* t = o.GetComponent<Transform>()) {
+          Rect w = t->WorldRect();
+          pass.list.PushClipRect(Rect(w.x * pass.scale, w.y * pass.scale, w.width * pass.scale, w.height * pass.scale));
+          clipped = true;
+        }
       }
-    }
+  }
   for (auto& child : o.Children()) Walk(pass, *child, alpha, start);
-  DrawOverlays(pass, o, alpha);
+  if (roles & kOverlayRole) DrawOverlays(pass, o, alpha);
   if (clipped) pass.list.PopClipRect();
   if (masked) pass.list.PopMask();
 }
@@ -126,7 +174,7 @@ void Walk(Pass& pass, const SceneObject& o, float alpha, const Canvas* start) {
 void BuildDrawList(Canvas& canvas, render::DrawList& list) {
   if (!canvas.Owner()) return;
   canvas.UpdateScale();
-  Pass pass{list, {}, canvas.ScaleFactor()};
+  Pass pass{list, {}, canvas.ScaleFactor(), {}, {}};
   float alpha = canvas.Owner()->Parent() ? CanvasGroup::GroupAlpha(canvas.Owner()->Parent()) : 1.0f;
   Walk(pass, *canvas.Owner(), alpha, &canvas);
 }
