@@ -181,6 +181,7 @@ void ui_PanelPerformance::UpdateScopePeriodicity(e_Periodicity p) {
 
 void ui_PanelPerformance::EditScopePeriodicity(int n) {
   currentDate = PerformancePeriods::Offset(today, scopePeriodicity, n);
+  dateOffset = -n;
   UpdateScopePeriodicity(scopePeriodicity);
 }
 
@@ -225,6 +226,11 @@ void ui_PanelPerformance::SyncSelection() {
   query.selectedGaugeId = g ? std::optional<int64_t>(g->Id) : std::nullopt;
   query.selectedGaugeTag = g ? g->Tag : std::string();
   query.selectedJobId = j ? std::optional<int32_t>(j->JobId) : std::nullopt;
+  if (!g && gauge && query.displayMode == e_DisplayMode::Gauge) {
+    // The opened gauge is not in the list: rank it inside the chosen job.
+    query.selectedGaugeId = gauge->Id;
+    query.selectedGaugeTag = j ? j->Tag : std::string();
+  }
 }
 
 void ui_PanelPerformance::RequestGauges(bool _addMode) {

@@ -160,6 +160,8 @@ class ui_PanelPerformance : public engine::Component {
   float defaultToggleMaskHeight = 0;
   int currentRole = 1;
   bool IsFocusedOnUser() const;
+  // A change waits for its request, or a request for its answer.
+  bool RequestPending() const { return requestGauges || isRequestingGauges || !canAskNewPage || !c.Empty(); }
 
   // How many ranking requests this panel sent (for the debounce's tests and benches).
   int rankingRequestsSent = 0;
@@ -185,7 +187,7 @@ class ui_PanelPerformance : public engine::Component {
   engine::FrameTask AfterFrames(int frameAmount, std::function<void()> callback);
   engine::tween::Tween rankingTween, chevronTween;
   engine::Connection searchSelection;
-  int pendingDateValue = -1;
+  int dateOffset = 0;  // periods back from today: the date list's position
   e_Periodicity shownDatePeriodicity = e_Periodicity::None;
   engine::FrameTask RequestGaugesDelay();
   engine::FrameTask JobsTask();

@@ -125,6 +125,7 @@ void ui_PanelPerformance::QuitFocus() {
 void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::string&) {
   DataHandler* data = Handler();
   if (!data) return;
+  const e_ScopeEntity previousScope = query.scopeEntity;
   bool playerPath = level == e_ScopeEntity::player;
   if (level != query.scopeEntity) {
     if (query.displayMode == e_DisplayMode::Gauge && level == e_ScopeEntity::player) {
@@ -159,9 +160,13 @@ void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::s
   }
   Spin(+1);
   engine::Ref<ui_PanelPerformance> self(this);
-  data->LoadPlayerDetailsById(id, [self, rankingView](std::shared_ptr<PlayerDetails> player) {
+  data->LoadPlayerDetailsById(id, [self, rankingView, previousScope](std::shared_ptr<PlayerDetails> player) {
     Spin(-1);
-    if (!self || !player) return;  // the focus stays as it was
+    if (!self) return;
+    if (!player) {  // the focus stays as it was, and so does what is ranked
+      self->UpdateScopeEntity(previousScope);
+      return;
+    }
     self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
     if (rankingView) self->UpdateScopeEntity(e_ScopeEntity::team);
     self->requestGauges = true;
@@ -180,9 +185,14 @@ void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
     }
     Spin(+1);
     engine::Ref<ui_PanelPerformance> self(this);
-    data->LoadPlayerDetailsById(id, [self](std::shared_ptr<PlayerDetails> player) {
+    const e_ScopeEntity scope = query.scopeEntity;
+    data->LoadPlayerDetailsById(id, [self, scope](std::shared_ptr<PlayerDetails> player) {
       Spin(-1);
-      if (!self || !player) return;
+      if (!self) return;
+      if (!player) {
+        self->UpdateScopeEntity(scope);  // back to the focused entity's id
+        return;
+      }
       self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
       self->requestGauges = true;
     });
@@ -195,18 +205,21 @@ void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
 
 // ---- setup from the home panel ----
 
-void ui_PanelPerformance::Setup(e_ScopeEntity scope, e_Periodicity periodicity, int offsetDate, e_ScopeEntity aggr,
+// The view that opens decides the scope: the ranking of a gauge is national, the all-gauges
+// view is the user's own level. The aggregation asked for holds in the ranking view.
+void ui_PanelPerformance::Setup(e_ScopeEntity, e_Periodicity periodicity, int offsetDate, e_ScopeEntity aggr,
                                 std::shared_ptr<Gauge> g, std::shared_ptr<Job> job) {
+  query.aggregateBy = ToString(aggr);
   scopePeriodicity = periodicity;
   currentDate = PerformancePeriods::Offset(today, periodicity, -offsetDate);
+  dateOffset = offsetDate;
   if (const auto b = PerformancePeriods::Compute(periodicity, currentDate, engine::locale::Culture::FrFr())) {
     query.datePrev = DateTimeEx::FormatDateTime(b->datePrev);
     query.dateStart = DateTimeEx::FormatDateTime(b->dateStart);
     query.dateEnd = DateTimeEx::FormatDateTime(b->dateEnd);
   }
-  pendingDateValue = offsetDate;
   engine::Ref<ui_PanelPerformance> self(this);
-  UpdateAvaibleGauges([self, scope, aggr, g, job] {
+  UpdateAvaibleGauges([self, g, job] {
     if (!self) return;
     if (g) {
       self->gauge = g;
@@ -214,9 +227,6 @@ void ui_PanelPerformance::Setup(e_ScopeEntity scope, e_Periodicity periodicity, 
     } else {
       self->SetDisplayMode(e_DisplayMode::GroupGauge);
     }
-    // The scope and aggregation the user asked for hold in the view that opens.
-    self->UpdateScopeEntity(scope);
-    self->UpdateAggregateBy(aggr);
     if (job) {
       const int pos = self->filters.PositionOfJob(job->Id);
       self->filters.JobsDropdown.value = std::max(0, pos);
@@ -311,9 +321,10 @@ void ui_PanelPerformance::PopulateGaugeResult(const std::vector<Result>& list, c
   if (query.displayMode == e_DisplayMode::Gauge) {
     const Result& first = list.front();
     auto g = data ? data->LoadGaugeById(first.GaugeId) : nullptr;
+    // Without a figure for the first line (its gauge is unknown, its red objective is 0) the
+    // bars have no scale; the lines are shown all the same.
     const auto figure = GaugeTextFormat::PlayerFigure(first, g.get(), query.rank);
-    if (!figure) return;  // no bar maximum can be computed for this answer
-    maxGaugeValue = *figure;
+    if (!addMode || figure) maxGaugeValue = figure.value_or(0.f);
     if (me && !addMode) {
       if (auto* line = AddLine(PlayerLineTemplate, "Gauge Me"))
         if (auto* lp = line->GetComponent<ui_LinePlayer>()) {
@@ -352,8 +363,9 @@ void ui_PanelPerformance::OpenGaugeRanking(std::shared_ptr<Gauge> g) {
   if (!g) return;
   if (performanceAnalytic) performanceAnalytic->TriggerAnalyticEvent();
   gauge = std::move(g);
-  const int pos = filters.PositionOfGauge(gauge->Id);
-  if (pos >= 0) filters.GaugesDropdown.value = pos;
+  // A gauge the period's list does not offer (it ended during the period) is still the one
+  // ranked: no stale choice of the list stands in for it.
+  filters.GaugesDropdown.value = filters.PositionOfGauge(gauge->Id);
   SetDisplayMode(e_DisplayMode::Gauge);
   StartTask(AfterFrames(1, [this] {
     query.aggregateBy = "player";
@@ -560,6 +572,7 @@ void ui_PanelPerformance::UpdatePeriodicityDropdown(int value) {
   static const e_Periodicity byValue[] = {e_Periodicity::Day, e_Periodicity::Month, e_Periodicity::Year};
   if (value < 0 || value > 2) return;
   currentDate = today;
+  dateOffset = 0;
   UpdateScopePeriodicity(byValue[value]);
 }
 
@@ -580,10 +593,9 @@ void ui_PanelPerformance::ShowSelectedGaugeTitle() {
 
 void ui_PanelPerformance::SetDateDropdownOptions() {
   shownDatePeriodicity = scopePeriodicity;
-  const int value = pendingDateValue >= 0 ? pendingDateValue : 0;
-  pendingDateValue = -1;
   SetOptions(DateDropdown.Get(),
-             PerformancePeriods::DateDropdownOptions(scopePeriodicity, today, engine::locale::Culture::FrFr()), value);
+             PerformancePeriods::DateDropdownOptions(scopePeriodicity, today, engine::locale::Culture::FrFr()),
+             std::max(0, dateOffset));
 }
 
 void ui_PanelPerformance::OnLateFrame() { SyncDropdownViews(); }
@@ -599,6 +611,17 @@ void ui_PanelPerformance::SyncDropdownViews() {
       filters.GaugesDropdown.value >= 0)
     gaugesDropdownView->SetValueWithoutNotify(filters.GaugesDropdown.value);
   if (DateDropdown && shownDatePeriodicity != scopePeriodicity) SetDateDropdownOptions();
+  // The period lists show the period being looked at, however it was chosen.
+  if (DateDropdown && dateOffset >= 0 && dateOffset < static_cast<int>(DateDropdown->options.size()) &&
+      DateDropdown->Value() != dateOffset)
+    DateDropdown->SetValueWithoutNotify(dateOffset);
+  if (PeriodicityRankingDropdown) {
+    const int v = scopePeriodicity == e_Periodicity::Day     ? 0
+                  : scopePeriodicity == e_Periodicity::Month ? 1
+                  : scopePeriodicity == e_Periodicity::Year  ? 2
+                                                             : -1;
+    if (v >= 0 && PeriodicityRankingDropdown->Value() != v) PeriodicityRankingDropdown->SetValueWithoutNotify(v);
+  }
   if (ValueDropdown && gauge) {
     const std::vector<std::string> names = {PrimerySecondaryRankToString(gauge->GetPrimaryRank()),
                                             PrimerySecondaryRankToString(gauge->GetSecondaryRank())};

@@ -3,6 +3,8 @@
 #include "client/avatar/avatar_manager.h"
 #include "client/data/data_handler.h"
 #include "client/performance/performance_pages.h"
+#include "client/performance/performance_analytics.h"
+#include "client/performance/ui_panel_focus.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/scene/scene_parts.h"
@@ -243,6 +245,21 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // does not switch the first one on.
   selection->uiFooterToggles[1]->GetComponent<engine::ui::Toggle>()->SetIsOnWithoutNotify(true);
   snap->onPageChanged.AddPersistentListener(selection, &ui_FooterSelection::SwitchToggle);
+
+  // The performance page follows the data refresh, and a stay of a second on it is logged.
+  if (auto* perf = performancePage->GetComponentInChildren<ui_PanelPerformance>(true)) {
+    perf->dataRefresh = refresh;
+    auto* focus = perf->Owner()->AddComponent<ui_PanelFocus>();
+    focus->pageId = kPerformancePage;
+    engine::Ref<ui_PanelFocus> focusRef(focus);
+    snap->onPageChanged.AddPersistentListener([focusRef](int page) {
+      if (focusRef) focusRef->OnPanelFocus(page);
+    });
+    engine::Ref<PerformanceAnalytics> analytics(perf->performanceAnalytic);
+    focus->onFocusDelayed.Connect([analytics] {
+      if (analytics) analytics->TriggerAnalyticEvent();
+    });
+  }
 
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();

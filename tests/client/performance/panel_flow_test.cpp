@@ -108,6 +108,22 @@ TEST_F(PanelFlowTest, ABurstOfChangesSendsOneRequest) {
   EXPECT_EQ(Rankings().back().authorization, "Token secret-key");
 }
 
+// A player whose details do not come (this server knows no player) is not ranked under the
+// entity still in focus: the request names the focused entity as before.
+TEST_F(PanelFlowTest, APlayerWhoseDetailsFailLeavesTheFocusAndTheRankingAsTheyWere) {
+  Settle();
+  panel->UpdateScopeEntity(e_ScopeEntity::team);
+  ASSERT_TRUE(RunUntil([&] { return !panel->RequestPending(); }));
+  panel->SelectID(int64_t{99}, e_ScopeEntity::player, "Inconnu");
+  ASSERT_TRUE(RunUntil([&] { return !panel->RequestPending() && panel->rankingRequestsSent >= 2; }));
+  RunFor(0.4);
+  EXPECT_EQ(panel->ScopeEntity(), e_ScopeEntity::team);
+  EXPECT_EQ(panel->query.filterValue, 5);
+  const std::string target = Rankings().back().target;
+  EXPECT_NE(target.find("filter_by_2=team&filter_value_2=5"), std::string::npos) << target;
+  EXPECT_EQ(target.find("99"), std::string::npos) << target;
+}
+
 TEST_F(PanelFlowTest, NoRankingLeavesWhileTheFiltersRequestRuns) {
   filtersDelayMs = 400;
   // Many frames of loop time pass while the filters answer is held back.

@@ -6,9 +6,11 @@
 
 #include "client/core/save_module.h"
 #include "client/data/data_handler.h"
+#include "client/performance/ui_panel_performance.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/settings_manager.h"
 #include "client/ui/loading_spin_handler.h"
+#include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/json/json.h"
@@ -94,8 +96,14 @@ class FirstRunTest : public ::testing::Test {
     WaitForPages();
   }
   // The home panel loads its rankings under the spinner, which holds taps until it is down.
+  // The performance page's first ranking may leave after the home page's: both must be in.
   void WaitForPages() {
-    ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Spinner"); }, kNetLimit, true)) << d().LastError();
+    auto settled = [&] {
+      auto* panel = engine::Scene::FindObjectOfType<ui_PanelPerformance>();
+      return !d().IsVisible("Spinner") && (!panel || !panel->RequestPending());
+    };
+    ASSERT_TRUE(d().WaitUntil(settled, kNetLimit, true)) << d().LastError();
+    d().Frames(1);
   }
   // The player's balances read independently over the wire.
   Balances ServerBalances() {
@@ -342,6 +350,41 @@ TEST_F(FirstRunTest, ResumeWithAValidTokenRefreshesTheHeader) {
   d().SetRealTime(false);
   d().Advance(2.7);
   EXPECT_EQ(Text("goldTokenText"), std::to_string(gold + 5));
+}
+
+// The performance page in the real main window: a stay of a second on it is logged once (a
+// shorter one not at all), and a resume's data refresh redraws it.
+TEST_F(FirstRunTest, ThePerformancePageLogsAStayAndFollowsTheRefresh) {
+  LogInToMain();
+  auto recorder = std::make_shared<engine::cloud::RecordingAnalyticsBackend>();
+  auto previous = engine::cloud::AnalyticsClient::SetBackend(recorder);
+  auto opened = [&] {
+    int n = 0;
+    for (auto& e : recorder->events)
+      if (e.name == "screen_open_performance") ++n;
+    return n;
+  };
+  d().SetRealTime(false);
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
+  d().Advance(0.5);
+  ASSERT_TRUE(d().Tap("FooterToggle1"));  // back home before the second is up
+  d().Advance(1.5);
+  EXPECT_EQ(opened(), 0);
+  ASSERT_TRUE(d().Tap("FooterToggle2"));
+  d().Advance(1.5);
+  EXPECT_EQ(opened(), 1);
+  for (auto& e : recorder->events)
+    if (e.name == "screen_open_performance")
+      EXPECT_EQ(e.parameters, (std::vector<engine::cloud::Parameter>{{"display_mode", "GroupGauge"}}));
+
+  auto* panel = engine::Scene::FindObjectOfType<ui_PanelPerformance>();
+  ASSERT_NE(panel, nullptr);
+  const int reloads = panel->reloadsDone;
+  d().SetRealTime(true);
+  app().Loop().SetAppPaused(true);
+  app().Loop().SetAppPaused(false);
+  EXPECT_TRUE(d().WaitUntil([&] { return panel->reloadsDone == reloads + 1; }, kNetLimit));
+  engine::cloud::AnalyticsClient::SetBackend(previous);
 }
 
 TEST_F(FirstRunTest, WipeTapSequenceWipesLocalData) {

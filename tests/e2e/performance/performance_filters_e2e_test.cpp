@@ -7,7 +7,9 @@
 #include "client/core/date_time.h"
 #include "client/data/data_handler.h"
 #include "client/performance/gauge_text_format.h"
+#include "client/performance/performance_pages.h"
 #include "client/performance/ui_line_gauge.h"
+#include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/ui/loading_spin_handler.h"
 #include "engine/locale/culture.h"
@@ -327,4 +329,76 @@ TEST_F(PerformanceFiltersE2E, LevelChipsChooseTheScopeAndTheKindOfLines) {
   EXPECT_EQ(rankings.back().Value("aggr_by"), "team");
   EXPECT_EQ(LevelFilter(rankings.back()).first, "center");
   EXPECT_TRUE(ChipUsable(*driver, "ExtendedLineToggles/Toggle2"));
+}
+
+// The home page's buttons open the performance page as each role expects: "Détails" on the
+// user's own level, "Classement" on the national ranking of the gauge, lines of players.
+TEST_F(PerformanceFiltersE2E, HomeButtonsOpenTheUsersLevelOrTheNationalRanking) {
+  struct Case {
+    const char* user;
+    const char* button;
+    e_DisplayMode mode;
+    const char* level;  // the level filter sent ("" for none: national)
+  } cases[] = {
+      {"AGENT01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "player"},
+      {"UNITE01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "unit"},
+      {"DIRECTION", "ButtonMainPerformance", e_DisplayMode::GroupGauge, ""},
+      {"AGENT01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
+      {"CENTRE01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
+      {"EQUIPE01", "ButtonTeamRanking", e_DisplayMode::Gauge, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.button);
+    Start(c.user);
+    ui_PanelPerformance* p = h->Performance();
+    // The user is back on the home page; its buttons bring the performance page forward.
+    engine::SceneObject* home = h->HomePage();
+    engine::SceneObject* perf = h->PerformancePage();
+    perf->SetActive(false);
+    home->SetActive(true);
+    ConnectPages(h->Home(), p, [home, perf] {
+      home->SetActive(false);
+      perf->SetActive(true);
+    });
+    ASSERT_TRUE(h->RunUntil([] { return Spinner() == 0; }, 15));
+    h->RunFor(0.5);
+    ASSERT_TRUE(driver->IsVisible(c.button)) << c.button;
+    if (std::string(c.button) == "ButtonTeamRanking") {  // the entity ranks are further down
+      ASSERT_TRUE(driver->Swipe("HomeScroll", engine::testing::SwipeDirection::Up, 0.5f, 6));
+      h->RunFor(1.0);
+    }
+    proxy->Clear();
+    ASSERT_TRUE(driver->Tap(c.button)) << driver->LastError();
+    ASSERT_TRUE(h->RunUntil([p, &c] { return p->DisplayMode() == c.mode; }, 10));
+    Settle();
+    h->RunFor(0.6);
+    auto rankings = Rankings();
+    ASSERT_FALSE(rankings.empty());
+    const RecordedRequest& last = rankings.back();
+    auto me = DataHandler::Instance()->LoadMe();
+    std::string id;
+    if (std::string(c.level) == "player") id = std::to_string(me->Id);
+    if (std::string(c.level) == "unit") id = std::to_string(DataHandler::Instance()->LoadUnitMe()->Id);
+    if (*c.level) {
+      EXPECT_EQ(LevelFilter(last), std::make_pair(std::string(c.level), id));
+    } else {
+      EXPECT_EQ(LevelFilter(last).first, "") << LevelFilter(last).first << "=" << LevelFilter(last).second;
+    }
+    if (c.mode == e_DisplayMode::GroupGauge) {
+      // The all-gauges view names the focused user's level; nationally it names none.
+      if (*c.level) EXPECT_EQ(last.Value("aggr_by"), c.level);
+      else EXPECT_FALSE(last.Has("aggr_by"));
+    } else {
+      EXPECT_EQ(last.Value("aggr_by"), "player");
+    }
+    if (c.mode == e_DisplayMode::Gauge) {
+      EXPECT_NE(last.Value("gauges"), "-1");
+      EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::national);
+    }
+    EXPECT_NE(p->InstantiatedLines.front()->Name(), "LineNoGauge");
+    // The period lists show the month the page looks at.
+    EXPECT_EQ(driver->Find("PeriodicityRankingDropdown")->GetComponent<engine::ui::Dropdown>()->Value(), 1);
+    EXPECT_EQ(driver->Find("DateDropdown")->GetComponent<engine::ui::Dropdown>()->Value(), h->Home()->_monthBefore);
+    TearDown();
+  }
 }
