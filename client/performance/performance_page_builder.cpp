@@ -246,6 +246,7 @@ void FilterCardLayout::OnLateFrame() {
 }  // namespace perfui
 
 void BuildPerformancePage(engine::SceneObject* page) {
+  scene::RegisterTextSprites();
   auto* panelT = scene::Stretch("PanelPerformance", page);
   engine::SceneObject* root = panelT->Owner();
   scene::AddImage(root, Palette::Background)->raycastTarget = false;

@@ -94,6 +94,7 @@ engine::SceneObject* FindUp(engine::SceneObject* o) {
 }  // namespace
 
 void BuildHomePage(engine::SceneObject* page) {
+  scene::RegisterTextSprites();
   auto* panelT = scene::Stretch("PanelHome", page);
   engine::SceneObject* root = panelT->Owner();
   scene::AddImage(root, Palette::Background)->raycastTarget = false;

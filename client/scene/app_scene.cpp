@@ -59,6 +59,7 @@ void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets) {
 }
 
 void BuildAppScene(engine::Loop& loop, const SceneAssets& assets) {
+  scene::RegisterTextSprites();
   // The persistent services come up first (kept across reloads: found again after a logout).
   Root::Modules::Save::SaveModule::Instance();
   Root::Modules::DataLoader::DataLoaderModule::Instance();

@@ -6,6 +6,7 @@
 
 #include "engine/media/image.h"
 #include "engine/media/texture.h"
+#include "engine/ui/rich_text.h"
 
 namespace scene {
 namespace {
@@ -86,7 +87,71 @@ Image Token() {
   return img;
 }
 
+template <class F>
+Image Tinted(int w, int h, Color32 c, F alphaAt) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.Set(x, y, {c.r, c.g, c.b, static_cast<uint8_t>(c.a * (alphaAt(x + 0.5f, y + 0.5f)))});
+  return img;
+}
+
+// Coverage of a triangle, edges softened over a pixel. Image rows count from the bottom
+// (as textures do): y grows upwards.
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+  const float sign = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0 ? -1.f : 1.f;
+  auto inside = [&](float x0, float y0, float x1, float y1) {
+    const float ex = x1 - x0, ey = y1 - y0;
+    return sign * (ex * (y - y0) - ey * (x - x0)) / std::hypot(ex, ey);
+  };
+  const float d = std::min({inside(ax, ay, bx, by), inside(bx, by, cx, cy), inside(cx, cy, ax, ay)});
+  return std::clamp(d + 0.5f, 0.f, 1.f);
+}
+
+float Box(float x, float y, float x0, float y0, float x1, float y1) {
+  return std::clamp(std::min({x - x0, x1 - x, y - y0, y1 - y}) + 0.5f, 0.f, 1.f);
+}
+
+Image CoinIcon() {
+  const int s = 64;
+  Image img(s, s);
+  for (int y = 0; y < s; ++y)
+    for (int x = 0; x < s; ++x) {
+      const float fx = x + 0.5f, fy = y + 0.5f;
+      const float a = Disc(fx, fy, 32, 32, 30);
+      const float ring = Disc(fx, fy, 32, 32, 23) * (1 - Disc(fx, fy, 32, 32, 19));
+      img.Set(x, y, Color32{Byte(0.95f - 0.25f * ring), Byte(0.69f - 0.2f * ring), Byte(0.20f), Byte(a)});
+    }
+  return img;
+}
+
 }  // namespace
+
+void RegisterTextSprites() {
+  static const std::shared_ptr<engine::ui::SpriteAsset> asset = [] {
+    auto a = std::make_shared<engine::ui::SpriteAsset>();
+    a->name = "Default";
+    const engine::media::Sprite blank = Make("text.blank", Tinted(8, 64, {0, 0, 0, 0}, [](float, float) { return 0.f; }));
+    a->sprites.assign(14, blank);
+    a->sprites[0] = Make("text.coin", CoinIcon());
+    // Rank and value changes: level, fall (orange), rise (cyan).
+    a->sprites[8] = Make("text.same", Tinted(64, 64, {255, 255, 255, 255},
+                                              [](float x, float y) { return Box(x, y, 12, 27, 52, 37); }));
+    a->sprites[9] = Make("text.fall", Tinted(64, 64, {231, 91, 19, 255}, [](float x, float y) {
+                           return Triangle(x, y, 8, 46, 56, 46, 32, 14);
+                         }));
+    a->sprites[10] = Make("text.rise", Tinted(64, 64, {1, 195, 238, 255}, [](float x, float y) {
+                            return Triangle(x, y, 32, 50, 56, 18, 8, 18);
+                          }));
+    // Titles: three bars of a chart in the app's primary colour.
+    const Color32 primary{0x1F, 0x4E, 0x79, 255};
+    a->sprites[13] = Make("text.chart", Tinted(80, 64, primary, [](float x, float y) {
+                            return std::max({Box(x, y, 6, 6, 18, 28), Box(x, y, 26, 6, 38, 42), Box(x, y, 46, 6, 58, 58)});
+                          }));
+    return a;
+  }();
+  engine::ui::SpriteAsset::Register(asset);
+}
 
 const SceneSprites& Sprites() {
   static const SceneSprites sprites = [] {

@@ -49,4 +49,9 @@ struct SceneSprites {
 // Made once per process.
 const SceneSprites& Sprites();
 
+// The icons texts name with <sprite=N> ("Default" asset): 0 a coin, 8 / 9 / 10 level, fall
+// and rise marks, 13 the chart of page titles. Registered again by every scene build, as
+// resources may have been cleared since.
+void RegisterTextSprites();
+
 }  // namespace scene
