@@ -88,14 +88,17 @@ void BM_RankingViewScroll(benchmark::State& state) {
     scroll->SetVerticalNormalizedPosition(1.0f - t);
   });
   benchcommon::FrameSplitTimer timer(h.Loop(), [] { glFinish(); });
+  double uploads = 0;
   for (auto _ : state) {
     h.Loop().Frame(1.0 / 60.0);
     timer.Record();
+    uploads += host->GetRenderer()->LastStats().textureUploads;
   }
   auto& c = state.counters;
   c["lines"] = static_cast<double>(p->InstantiatedLines.size());
   timer.Report(c);
   c["draw_calls"] = host->GetRenderer()->LastStats().drawCalls;
+  c["texture_uploads"] = uploads;  // over the whole run
   host.reset();
   engine::Input::Reset();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/media/s3tc.h"
+#include "engine/render/covered_start.h"
 #include "engine/render/gl.h"
 
 namespace engine::render {
@@ -271,14 +272,29 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilMask(0xFF);
-  glClearStencil(0);
-  GLbitfield mask = GL_STENCIL_BUFFER_BIT;
+  // A canvas-wide opaque quad hides what comes before it: clear to its colour instead
+  // (the same pixels, without shading the whole target twice).
+  std::optional<CoveredStart> start;
+  if (!list.Empty() && vp.canvasWidth > 0 && vp.canvasHeight > 0)
+    start = FindCoveredStart(list, vp.canvasWidth, vp.canvasHeight);
+  if (start) {
+    const Color32 c = start->clearColor;
+    clear = media::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  }
+  // The stencil only matters inside a frame that uses masks, so it is cleared only then.
+  bool stencil = false;
+  for (const DrawBatch& b : list.Batches()) stencil |= !(b.stencil == StencilState{});
+  GLbitfield mask = 0;
+  if (stencil) {
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    mask |= GL_STENCIL_BUFFER_BIT;
+  }
   if (clear) {
     glClearColor(clear->r, clear->g, clear->b, clear->a);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  glClear(mask);
+  if (mask) glClear(mask);
   if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) return;
 
   glEnable(GL_BLEND);
@@ -300,9 +316,16 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
                GL_STREAM_DRAW);
 
   float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
-  for (const DrawBatch& b : list.Batches()) {
+  const auto& batches = list.Batches();
+  for (size_t bi = start ? start->batch : 0; bi < batches.size(); ++bi) {
+    const DrawBatch& b = batches[bi];
     ++s.stats.batches;
-    if (b.indexCount == 0) continue;
+    uint32_t first = b.firstIndex, count = b.indexCount;
+    if (start && bi == start->batch) {
+      count -= start->index - first;
+      first = start->index;
+    }
+    if (count == 0) continue;
     GLuint tex = s.white;
     if (b.texture) {
       if (!Upload(*b.texture)) {
@@ -347,10 +370,10 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     }
     GLboolean cw = st.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(cw, cw, cw, cw);
-    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
     ++s.stats.drawCalls;
-    s.stats.triangles += int(b.indexCount / 3);
+    s.stats.triangles += int(count / 3);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_STENCIL_TEST);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "engine/media/dds.h"
 #include "engine/media/image_decode.h"
@@ -161,7 +163,136 @@ TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefo
   ExpectNear(img.At(25, 90), kBlue);  // its blue half
   ExpectNear(img.At(75, 25), kGreen);
   ExpectNear(img.At(75, 75), {127, 0, 128, 255});  // half blue over the red
-  EXPECT_EQ(renderer_->LastStats().drawCalls, 4);
+  // The canvas-wide red quad becomes the clear: three draw calls for the rest.
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 3);
+}
+
+// A canvas-wide opaque plain quad turns into the clear and hides what was drawn before it,
+// as long as no mask is involved; anything short of that draws as given.
+TEST_F(OffscreenRender, CanvasWideOpaqueQuadBecomesTheClear) {
+  const Color32 kGrey{90, 91, 92, 255};
+  auto tex = TwoToneTexture();
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> build;
+    Color32 at5, atProbe;  // pixels at (5, 5) and at the probe
+    int drawCalls;
+    int px = 50, py = 50;
+  };
+  const Case cases[] = {
+      {"covering quad, then a square",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({40, 40, 20, 20}, kGreen);
+       },
+       kGrey, kGreen, 1},
+      {"drawing before the covering quad is hidden",
+       [&](DrawList& l) {
+         l.AddQuad(tex, {0, 0, 100, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
+         l.AddRect({40, 40, 20, 20}, kGreen);
+         l.AddRect({-10, -10, 120, 120}, kGrey);  // larger than the canvas
+         l.AddRect({40, 40, 20, 20}, kRed);
+       },
+       kGrey, kRed, 1},
+      {"covering quad alone", [&](DrawList& l) { l.AddRect({0, 0, 100, 100}, kGrey); }, kGrey, kGrey, 0},
+      {"translucent: blends over the clear",
+       [&](DrawList& l) { l.AddRect({0, 0, 100, 100}, {255, 0, 0, 128}); },
+       {128, 0, 0, 255}, {128, 0, 0, 255}, 1},
+      {"clipped: the clear shows outside the clip",
+       [&](DrawList& l) {
+         l.PushClipRect({20, 20, 80, 80});
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.PopClipRect();
+       },
+       kBlack, kGrey, 1},
+      {"textured: drawn",
+       [&](DrawList& l) { l.AddQuad(tex, {0, 0, 100, 100}, {0, 0, 1, 1}, {255, 255, 255, 255}); },
+       kRed, kBlue, 1, 50, 90},
+      {"short of the canvas: drawn",
+       [&](DrawList& l) { l.AddRect({1, 0, 99, 100}, kGrey); },
+       kGrey, kBlack, 1, 0, 50},
+      {"corners in two colours: drawn",
+       [&](DrawList& l) {
+         const Vertex q[4] = {{0, 0, 0, 0, kGrey}, {100, 0, 1, 0, kGrey}, {100, 100, 1, 1, kGrey}, {0, 100, 0, 1, kRed}};
+         l.AddQuad(nullptr, q);
+       },
+       kGrey, {238, 9, 9, 255}, 1, 5, 95},
+      {"after a mask: drawn, and the mask still clips",
+       [&](DrawList& l) {
+         l.BeginMask(false);
+         l.AddRect({40, 40, 20, 20}, kRed);
+         l.EndMask();
+         l.AddRect({0, 0, 100, 100}, kGreen);
+         l.PopMask();
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({0, 0, 10, 10}, kRed);
+       },
+       kRed, kGrey, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    c.build(list);
+    Image img = Draw(list);
+    ExpectNear(img.At(5, 5), c.at5);
+    ExpectNear(img.At(c.px, c.py), c.atProbe);
+    EXPECT_EQ(renderer_->LastStats().drawCalls, c.drawCalls);
+  }
+  {
+    // Two copies of one half do not cover: the other half keeps the clear colour.
+    DrawList list;
+    const Vertex q[4] = {{0, 0, 0, 0, kGrey}, {100, 0, 1, 0, kGrey}, {100, 100, 1, 1, kGrey}, {0, 100, 0, 1, kGrey}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 1, 2};
+    list.AddTriangles(nullptr, q, idx);
+    Image img = Draw(list);
+    ExpectNear(img.At(95, 5), kGrey);
+    ExpectNear(img.At(5, 95), kBlack);
+    EXPECT_EQ(renderer_->LastStats().drawCalls, 1);
+  }
+  {
+    // Two halves of one colour on the other diagonal also cover; the top-left corner shows it.
+    DrawList list;
+    const Vertex q[4] = {{0, 0, 0, 0, kGrey}, {100, 0, 1, 0, kGrey}, {100, 100, 1, 1, kGrey}, {0, 100, 0, 1, kGrey}};
+    const uint32_t idx[6] = {0, 1, 3, 1, 2, 3};
+    list.AddTriangles(nullptr, q, idx);
+    Image img = Draw(list);
+    ExpectNear(img.At(2, 97), kGrey);
+    ExpectNear(img.At(97, 2), kGrey);
+    EXPECT_EQ(renderer_->LastStats().drawCalls, 0);
+  }
+  {
+    // With no clear asked for, the covering quad still fills the target.
+    DrawList list;
+    list.AddRect({0, 0, 100, 100}, kGrey);
+    target_->Bind();
+    renderer_->Render(list, {100, 100, 100, 100}, std::nullopt);
+    ExpectNear(target_->ReadPixels().At(50, 50), kGrey);
+  }
+}
+
+// The stencil is cleared only for frames that use masks; a frame that left a mask open
+// does not leak into the next frames, with or without masks.
+TEST_F(OffscreenRender, StencilLeftByAFrameDoesNotReachTheNext) {
+  DrawList open;
+  open.BeginMask(false);
+  open.AddRect({0, 0, 100, 100}, kRed);
+  open.EndMask();  // never popped: the stencil stays at 1 everywhere
+  open.AddRect({0, 0, 10, 10}, kRed);
+  Draw(open);
+  DrawList plain;
+  plain.AddRect({0, 0, 50, 100}, kGreen);
+  Image a = Draw(plain);
+  ExpectNear(a.At(25, 50), kGreen);
+  ExpectNear(a.At(75, 50), kBlack);
+  DrawList masked;
+  masked.BeginMask(false);
+  masked.AddRect({0, 0, 50, 100}, kRed);
+  masked.EndMask();
+  masked.AddRect({0, 0, 100, 100}, kBlue);
+  masked.PopMask();
+  Image b = Draw(masked);
+  ExpectNear(b.At(25, 50), kBlue);
+  ExpectNear(b.At(75, 50), kBlack);  // depth 1 only where this frame's mask is
 }
 
 TEST_F(OffscreenRender, ClipRectsIntersectAndCutGeometry) {
