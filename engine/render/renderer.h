@@ -2,7 +2,8 @@
 // Renderer: executes a DrawList on the GLES3 context that is current when it
 // is created (an OffscreenContext, or the SDL host's window context). It draws
 // into whatever framebuffer is bound: a RenderTarget, or the window (0). The
-// context must have an 8-bit stencil buffer for masks.
+// context must have an 8-bit stencil buffer for masks; the stencil's contents
+// mean nothing between frames.
 //
 // Textures are uploaded lazily at their first draw (and again when their
 // Revision() changes): RGBA8 as is; DXT1/DXT5 compressed when the context has
@@ -51,7 +52,10 @@ class Renderer {
 
   // True when DXT blocks are uploaded compressed.
   bool UsesCompressedTextures() const;
-  // Clears colour (if given) and always the stencil, then draws the list.
+  // Clears colour (if given) and, when the list uses masks, the stencil; then draws the list.
+  // A canvas-wide opaque plain-colour quad drawn with no mask in use hides everything before
+  // it: the target is cleared to its colour instead (even with no clear given) and drawing
+  // starts after it (covered_start.h). Same pixels as drawing it all.
   void Render(const DrawList& list, const Viewport& viewport, std::optional<media::Color> clear = media::Color::Black());
   const RenderStats& LastStats() const;
 
