@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/core/data_loader_module.h"
+#include "client/performance/ui_date_selector.h"
 #include "client/scene/app_scene.h"
 #include "client/shell/session_command.h"
 #include "engine/audio/audio_backend.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: palmares [--server URL] [--headless] [--scenario FILE] [--screenshots DIR] [--size WxH]\n"
-    "                [--data-dir DIR] [--scene gallery]\n"
+    "                [--data-dir DIR] [--scene gallery|date-selector]\n"
     "       palmares session --server URL --user U --password P   (login and data check)\n"
     "  --server URL       the REST server (also $PALMARES_SERVER; default: assets/config/app.json)\n"
     "  --headless         no window: offscreen rendering (no GL at all when none is available)\n"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  --size WxH         window or offscreen size in pixels (default 540x960 window, 1080x1920 offscreen)\n"
     "  --data-dir DIR     the persistent data folder (session token, settings)\n"
     "  --scene gallery    the engine's widget gallery instead of the app\n"
+    "  --scene date-selector  the period picker (day to year) on its own\n"
     "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n";
 
 struct Args {
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (args.scene == "gallery") return engine::testing::GalleryMain(argc, argv);
-  if (!args.scene.empty()) {
+  const bool dateSelector = args.scene == "date-selector";
+  if (!args.scene.empty() && !dateSelector) {
     std::cerr << "palmares: unknown scene " << args.scene << "\n";
     return 2;
   }
@@ -163,14 +166,18 @@ int main(int argc, char** argv) {
       }
     });
 
-  InstallAppServices(assets);
-  loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
+  if (dateSelector) {
+    loop.LoadScene([](engine::Loop& l) { BuildDateSelectorScene(l); });
+  } else {
+    InstallAppServices(assets);
+    loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
+  }
   // Usage events go to the reference server's collector, over the app's one HTTP client
   // (not owned here: the loader lives as long as the loop, and the backend is dropped first).
   struct AnalyticsReset {
     ~AnalyticsReset() { engine::cloud::AnalyticsClient::SetBackend(nullptr); }
   } analyticsReset;
-  if (auto* loader = Root::Modules::DataLoader::DataLoaderModule::Instance();
+  if (auto* loader = dateSelector ? nullptr : Root::Modules::DataLoader::DataLoaderModule::Instance();
       loader && !assets->shell.analyticsCollectorPath.empty()) {
     std::shared_ptr<engine::net::HttpClient> client(std::shared_ptr<void>(), &loader->Client());
     engine::cloud::AnalyticsClient::SetBackend(std::make_shared<engine::cloud::HttpAnalyticsBackend>(
@@ -186,7 +193,9 @@ int main(int argc, char** argv) {
   driver.AttachHost(*host);
   if (args.scenario.empty()) {
     // Headless without a scenario: start up, show where it landed, and stop.
-    driver.WaitUntil([&] { return driver.IsVisible("LoginScreen") || driver.IsVisible("MainScreen"); }, 20);
+    driver.WaitUntil([&] {
+      return driver.IsVisible("LoginScreen") || driver.IsVisible("MainScreen") || driver.IsVisible("DateSelector");
+    }, 20);
     bool ok = driver.Screenshot("start");
     if (!ok) engine::Log::Warning("palmares: " + driver.LastError());
     return 0;

@@ -42,5 +42,7 @@ mkdir -p "$DATA"
 if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/tour.scenario" --screenshots "$OUT"
+  "$BIN/palmares" --scene date-selector --headless --scenario "$ROOT/tools/date_selector.scenario" \
+    --screenshots "$OUT"
   echo "run: screenshots written to $OUT"
 fi

@@ -3,6 +3,7 @@
 #include "client/scene/scene_style.h"
 #include "client/scene/scene_widgets.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/content_size_fitter.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/layout/layout_rebuilder.h"
@@ -133,6 +134,35 @@ Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, flo
   e->preferredHeight = height;
   e->minHeight = height;
   return t;
+}
+
+std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* parent,
+                                                       const std::vector<std::string>& labels, float width) {
+  auto* h = parent->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  h->spacing = 10;
+  h->childForceExpandWidth = false;  // equal chips from the left, whatever their number
+  const float chipWidth =
+      labels.empty() ? 0 : (width - 10 * (labels.size() - 1)) / static_cast<float>(labels.size());
+  std::vector<engine::Ref<engine::ui::Toggle>> toggles;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    auto* t = engine::ui::CreateUiObject("Toggle" + std::to_string(i), parent);
+    t->Owner()->AddComponent<engine::ui::LayoutElement>()->preferredWidth = chipWidth;
+    auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
+    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
+    auto* on = scene::Stretch("On", t->Owner());
+    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
+    toggle->graphic->raycastTarget = false;
+    auto* label = scene::Label("Label", t->Owner(), labels[i], scene::TypeSize::Small, Palette::Primary, true,
+                               TextAnchor::MiddleCenter);
+    label->raycastTarget = false;
+    label->wrap = false;
+    auto* fit = t->Owner()->AddComponent<FitLabel>();
+    fit->label = label;
+    fit->minSize = 22;
+    toggle->SetIsOnWithoutNotify(false);
+    toggles.emplace_back(toggle);
+  }
+  return toggles;
 }
 
 engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::string& name, const std::string& glyph,

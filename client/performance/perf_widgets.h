@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/transform.h"
 
 namespace perfui {
@@ -31,6 +32,11 @@ engine::ui::ScrollRect* MakeScrollList(engine::SceneObject* parent, const std::s
 // A child whose height a vertical layout gives (preferred height).
 engine::ui::Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, float height,
                                    bool active = true);
+
+// A row of equal chips (toggles with a pill look), one per label, left to right inside the
+// parent's `width`; their labels shrink to fit. The toggles start off and in no group.
+std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* parent,
+                                                       const std::vector<std::string>& labels, float width);
 
 // A small round icon button with a text glyph.
 engine::ui::Button* MakeRoundButton(engine::SceneObject* parent, const std::string& name, const std::string& glyph,

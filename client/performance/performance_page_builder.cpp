@@ -81,29 +81,7 @@ std::vector<engine::Ref<engine::ui::Toggle>> ChipRow(engine::SceneObject* parent
                                                      const std::vector<std::string>& labels) {
   TopText(parent, name + "Caption", 24, top + 8, 170, 72, ts::Small, Palette::TextMuted)->SetText(caption);
   auto* row = TopBox(parent, name, 194, top + 8, 782, 72);
-  auto* h = row->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  h->spacing = 10;
-  h->childForceExpandWidth = false;  // equal chips from the left, whatever their number
-  const float chipWidth = (782 - 10 * (labels.size() - 1)) / static_cast<float>(labels.size());
-  std::vector<engine::Ref<engine::ui::Toggle>> toggles;
-  for (size_t i = 0; i < labels.size(); ++i) {
-    auto* t = engine::ui::CreateUiObject("Toggle" + std::to_string(i), row->Owner());
-    t->Owner()->AddComponent<engine::ui::LayoutElement>()->preferredWidth = chipWidth;
-    auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
-    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
-    auto* on = scene::Stretch("On", t->Owner());
-    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
-    toggle->graphic->raycastTarget = false;
-    auto* label = scene::Label("Label", t->Owner(), labels[i], ts::Small, Palette::Primary, true,
-                               TextAnchor::MiddleCenter);
-    label->raycastTarget = false;
-    auto* fit = t->Owner()->AddComponent<perfui::FitLabel>();
-    fit->label = label;
-    fit->minSize = 22;
-    toggle->SetIsOnWithoutNotify(false);
-    toggles.emplace_back(toggle);
-  }
-  return toggles;
+  return perfui::MakeChips(row->Owner(), labels, 782);
 }
 
 // A full-page popup: scrim, a card, a title and a close button.

@@ -1,5 +1,6 @@
 #include "client/performance/ui_date_selector.h"
 
+#include "client/performance/perf_widgets.h"
 #include "client/scene/scene_style.h"
 #include "client/scene/scene_widgets.h"
 #include "engine/locale/culture.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/toggle_group.h"
 
 namespace {
 const engine::locale::Culture& Cul() { return engine::locale::Culture::FrFr(); }
@@ -54,24 +56,25 @@ ui_DateSelector* BuildDateSelectorScene(engine::Loop& loop) {
   engine::SceneObject* root = canvas->Owner();
   loop.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
   scene::AddImage(scene::Stretch("Background", root)->Owner(), Palette::Background);
-  auto* card = scene::Place("DateSelector", root, {0.5f, 0.5f}, {0, 200}, {960, 520});
+  auto* card = scene::Place("DateSelector", root, {0.5f, 0.5f}, {0, 200}, {960, 460});
   scene::AddPanel(card->Owner(), Palette::Surface);
   auto* selector = card->Owner()->AddComponent<ui_DateSelector>();
   selector->config.StartPeriodicity = e_Periodicity::Month;
   selector->config.AbsoluteMinDay = selector->config.AbsoluteMinWeek = selector->config.AbsoluteMinMonth =
       selector->config.AbsoluteMinQuater = selector->config.AbsoluteMinYear = DateVector{1, 1, 2022};
 
-  auto* tabs = scene::Row("Periods", card->Owner(), 40, 96, 40);
-  auto* h = tabs->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  h->spacing = 12;
+  // The period lengths as chips, one on at a time.
+  auto* tabs = scene::Row("Periods", card->Owner(), 40, 88, 40);
+  auto chips = perfui::MakeChips(tabs->Owner(), {"Jour", "Semaine", "Mois", "Trimestre", "Année"}, 880);
+  auto* group = tabs->Owner()->AddComponent<engine::ui::ToggleGroup>();
   const char* names[] = {"PeriodDay", "PeriodWeek", "PeriodMonth", "PeriodQuater", "PeriodYear"};
-  const char* labels[] = {"Jour", "Semaine", "Mois", "Trimestre", "Année"};
   for (int i = 0; i < 5; ++i) {
-    auto* t = engine::ui::CreateUiObject(names[i], tabs->Owner());
-    auto* b = scene::MakeButton(t->Owner(), labels[i], i == 2 ? scene::ButtonStyle::Primary : scene::ButtonStyle::Secondary);
+    chips[i]->Owner()->SetName(names[i]);
+    chips[i]->SetIsOnWithoutNotify(i == static_cast<int>(selector->config.StartPeriodicity));
+    chips[i]->SetGroup(group);
     engine::Ref<ui_DateSelector> s(selector);
-    b->onClick.AddListener([s, i] {
-      if (s) s->OnPeriodicityChanged(i);
+    chips[i]->onValueChanged.AddListener([s, i](bool on) {
+      if (s && on) s->OnPeriodicityChanged(i);
     });
   }
   auto* titleRow = scene::Row("TitleRow", card->Owner(), 180, 140, 40);
