@@ -34,6 +34,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${PALMARES_HEADLESS:-}" ];
 fi
 
 echo "run: no display: headless tour, screenshots in $OUT"
+rm -f "$OUT"/*.png  # no picture of an earlier tour stays among this one's
 # A connectivity check with its own data folder, then the tour from a first start.
 "$BIN/palmares" session --server "http://127.0.0.1:$PORT/" --user AGENT01 --password palmares \
   --data-dir "$ROOT/out/session-check"

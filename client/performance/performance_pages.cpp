@@ -145,6 +145,14 @@ void BuildHomePage(engine::SceneObject* page) {
   FitCard(placement, placementBody);
   auto* moreP = scene::Place("ButtonMainPerformance", placement, {1, 1}, {-40, -26}, {300, 64});
   auto* morePb = scene::MakeButton(moreP->Owner(), "Détails", scene::ButtonStyle::Secondary);
+  // The gauge's information popup, as on the performance page's lines.
+  auto* infoT = scene::Place("ButtonPlacementInfos", placement, {1, 1}, {-356, -26}, {64, 64});
+  auto* info = perfui::MakeRoundButton(infoT->Owner(), "Infos", "i", Palette::InputFill, Palette::Primary);
+  info->GetTransform()->StretchToParent();
+  engine::Ref<ui_LineGaugeRanking> placementRef(home->PlacementGauge);
+  info->onClick.AddListener([placementRef] {
+    if (placementRef) placementRef->DisplayMoreInfos();
+  });
 
   // Personal ranks.
   engine::SceneObject* personal = Card(content, "personalGaugesRankingContainer", 520, "Mon classement");

@@ -93,6 +93,13 @@ TEST_F(PerformanceE2E, HomeShowsTheAgentsIdentityMonthPlacementAndRanks) {
     EXPECT_LE(rank, count);
   }
   EXPECT_EQ(home->setupRuns, 1);
+  // The placement's gauge explains itself in the app's popup.
+  auto gauge = DataHandler::Instance()->LoadGaugeById(home->SelectedGauge());
+  ASSERT_TRUE(gauge);
+  ASSERT_TRUE(driver->Tap("ButtonPlacementInfos")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->IsVisible("PopupCard"); }, 2));
+  EXPECT_EQ(driver->TextOf("PopupCard/TextTitle"), gauge->ShortDescription);
+  ASSERT_TRUE(driver->Tap("ButtonOK")) << driver->LastError();
 }
 
 TEST_F(PerformanceE2E, HomeEntityRanksFollowTheRoleAndTheSpinnerComesDown) {

@@ -329,6 +329,14 @@ TEST_F(PerformanceFiltersE2E, LevelChipsChooseTheScopeAndTheKindOfLines) {
   EXPECT_EQ(rankings.back().Value("aggr_by"), "team");
   EXPECT_EQ(LevelFilter(rankings.back()).first, "center");
   EXPECT_TRUE(ChipUsable(*driver, "ExtendedLineToggles/Toggle2"));
+
+  // Folding again gives the container its first height back, and the card follows.
+  auto* container = p->RankingDropdownContainer.Get();
+  const float unfolded = container->Size().y;
+  ASSERT_TRUE(driver->Tap("RankingDropdownChevron")) << driver->LastError();
+  h->RunFor(0.6);
+  EXPECT_EQ(container->Size().y, p->defaultToggleMaskHeight);
+  EXPECT_LT(container->Size().y, unfolded);
 }
 
 // The home page's buttons open the performance page as each role expects: "Détails" on the
