@@ -341,22 +341,18 @@ TEST_F(PerformanceFiltersE2E, LevelChipsChooseTheScopeAndTheKindOfLines) {
 
 // The home page's buttons open the performance page as each role expects: "Détails" on the
 // user's own level, "Classement" on the national ranking of the gauge, lines of players.
-TEST_F(PerformanceFiltersE2E, HomeButtonsOpenTheUsersLevelOrTheNationalRanking) {
-  struct Case {
-    const char* user;
-    const char* button;
-    e_DisplayMode mode;
-    const char* level;  // the level filter sent ("" for none: national)
-  } cases[] = {
-      {"AGENT01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "player"},
-      {"UNITE01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "unit"},
-      {"DIRECTION", "ButtonMainPerformance", e_DisplayMode::GroupGauge, ""},
-      {"AGENT01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
-      {"CENTRE01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
-      {"EQUIPE01", "ButtonTeamRanking", e_DisplayMode::Gauge, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.user) + " " + c.button);
+struct HomeButtonCase {
+  const char* user;
+  const char* button;
+  e_DisplayMode mode;
+  const char* level;  // the level filter sent ("" for none: national)
+};
+
+class HomeButtonsE2E : public PerformanceFiltersE2E, public ::testing::WithParamInterface<HomeButtonCase> {};
+
+TEST_P(HomeButtonsE2E, OpenTheUsersLevelOrTheNationalRanking) {
+  const HomeButtonCase& c = GetParam();
+  {
     Start(c.user);
     ui_PanelPerformance* p = h->Performance();
     // The user is back on the home page; its buttons bring the performance page forward.
@@ -407,6 +403,17 @@ TEST_F(PerformanceFiltersE2E, HomeButtonsOpenTheUsersLevelOrTheNationalRanking) 
     // The period lists show the month the page looks at.
     EXPECT_EQ(driver->Find("PeriodicityRankingDropdown")->GetComponent<engine::ui::Dropdown>()->Value(), 1);
     EXPECT_EQ(driver->Find("DateDropdown")->GetComponent<engine::ui::Dropdown>()->Value(), h->Home()->_monthBefore);
-    TearDown();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, HomeButtonsE2E,
+    ::testing::Values(HomeButtonCase{"AGENT01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "player"},
+                      HomeButtonCase{"UNITE01", "ButtonMainPerformance", e_DisplayMode::GroupGauge, "unit"},
+                      HomeButtonCase{"DIRECTION", "ButtonMainPerformance", e_DisplayMode::GroupGauge, ""},
+                      HomeButtonCase{"AGENT01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
+                      HomeButtonCase{"CENTRE01", "ButtonPersonalRanking", e_DisplayMode::Gauge, ""},
+                      HomeButtonCase{"EQUIPE01", "ButtonTeamRanking", e_DisplayMode::Gauge, ""}),
+    [](const ::testing::TestParamInfo<HomeButtonCase>& info) {
+      return std::string(info.param.user) + "_" + info.param.button;
+    });
