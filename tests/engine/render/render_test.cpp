@@ -377,6 +377,55 @@ TEST_F(OffscreenRender, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
   ExpectNear(Draw(hollow).At(50, 40), kBlack);
 }
 
+// A nine-slice centre whose texels (and the ring of texels bilinear filtering reaches
+// around it) are all opaque white draws as a plain quad, with the very same pixels as the
+// textured centre; any other centre stays textured.
+TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
+  // 16x16, 5-pixel borders: a translucent rim one texel wide, white elsewhere.
+  auto make = [](const char* name, std::function<void(Image&)> touch) {
+    Image img(16, 16, {255, 255, 255, 255});
+    for (int i = 0; i < 16; ++i) {
+      img.Set(i, 0, {255, 255, 255, 100});
+      img.Set(i, 15, {255, 255, 255, 100});
+      img.Set(0, i, {255, 255, 255, 100});
+      img.Set(15, i, {255, 255, 255, 100});
+    }
+    if (touch) touch(img);
+    return Texture::FromImage(name, img);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Image&)> touch;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"white centre", nullptr, true},
+      {"a grey texel inside", [](Image& i) { i.Set(8, 8, {200, 200, 200, 255}); }, false},
+      {"a translucent texel in the ring filtering reaches", [](Image& i) { i.Set(4, 8, {255, 255, 255, 254}); }, false},
+      {"a grey texel one further out", [](Image& i) { i.Set(3, 8, {200, 200, 200, 255}); }, true},
+  };
+  const Color32 tint{40, 120, 200, 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite sprite(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+    DrawList list;
+    AppendSlicedSprite(list, sprite, {7, 9, 83, 71}, tint, 1.5f);
+    bool plain = false;
+    for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
+    EXPECT_EQ(plain, c.plain);
+    Image got = Draw(list);
+    // The same sprite once its pixels are gone (uploaded): nothing to look at, textured centre.
+    Sprite uploaded(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+    ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
+    DrawList reference;
+    AppendSlicedSprite(reference, uploaded, {7, 9, 83, 71}, tint, 1.5f);
+    ASSERT_EQ(reference.Batches().size(), 1u);
+    Image want = Draw(reference);
+    EXPECT_EQ(got.rgba, want.rgba);
+    if (!c.touch) ExpectNear(got.At(48, 44), tint, 0);
+  }
+}
+
 TEST_F(OffscreenRender, DestroyedTexturesDrawNothing) {
   auto tex = TwoToneTexture();
   Sprite sprite(tex);
