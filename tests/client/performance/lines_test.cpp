@@ -6,10 +6,12 @@
 #include "client/performance/performance_standins.h"
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
+#include "client/performance/ui_panel_selection_id.h"
 #include "engine/core/log.h"
 #include "engine/testing/driver.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "tests/client/data/data_test_support.h"
 
 namespace {
@@ -186,6 +188,122 @@ TEST_F(LinesTest, TheRankLineFillsByRankAndCountsUpTheText) {
   EXPECT_EQ(line->TextValue->GetText(), "<size=120%><b>10</b></size>/10");
   ASSERT_TRUE(line->gauge);
   EXPECT_EQ(line->gauge->Id, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A ratio line without total has no bar to tween: the bar is re-laid out by a frame task
+// (hidden for the rest of the frame) and the value text is left as it was.
+TEST_F(LinesTest, ARatioLineWithoutTotalRelaysItsBarAndKeepsItsText) {
+  auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+  line->TextGaugeValue->SetText("avant");
+  Result r = ValueLine(5);
+  r.Type = 1;
+  r.Total = 0;
+  line->UpdateAll(r, TheGauge(), e_GaugeColor::Red, e_Periodicity::Month, e_ScopeEntity::team);
+  ASSERT_TRUE(line->IsRatio());
+  EXPECT_FALSE(line->Slider->Owner()->ActiveSelf());  // the frame task runs up to its wait
+  loop->RunFrames(1);
+  EXPECT_TRUE(line->Slider->Owner()->ActiveSelf());
+  loop->Advance(1.2);
+  EXPECT_EQ(line->TextGaugeValue->GetText(), "avant");
+  EXPECT_FLOAT_EQ(line->Slider->Value(), 0);
+  EXPECT_EQ(line->ImageSlider->color, line->SpriteSliderColors[1]);  // the later steps still ran
+}
+
+TEST_F(LinesTest, TheRankLineIsFullForTheFirstRank) {
+  struct Case {
+    int rank, maxRank;
+    float fill;
+  } cases[] = {{1, 1, 1.0f}, {1, 10, 1.0f}, {4, 5, 0.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rank) + "/" + std::to_string(c.maxRank));
+    auto* line = perfui::MakeRankingSoftLine(parent, "Rank", "Dans mon équipe");
+    Result r = ValueLine(1);
+    r.Rank = c.rank;
+    r.maxRank = c.maxRank;
+    line->UpdateAll(r);
+    loop->Advance(1.1);
+    EXPECT_NEAR(line->SliderAmountValue(), c.fill, 1e-6);
+    EXPECT_EQ(line->TextValue->GetText(),
+              "<size=120%><b>" + std::to_string(c.rank) + "</b></size>/" + std::to_string(c.maxRank));
+  }
+}
+
+// The coins show for the user's own line in its own period, and for a team in the week;
+// only the user's own line can have reached one.
+TEST_F(LinesTest, WeekTeamLinesShowTheCoinsAllOff) {
+  struct Case {
+    e_Periodicity period;
+    e_ScopeEntity entity;
+    bool shown, on;
+  } cases[] = {
+      {e_Periodicity::Week, e_ScopeEntity::team, true, false},
+      {e_Periodicity::Week, e_ScopeEntity::player, true, true},
+      {e_Periodicity::Month, e_ScopeEntity::team, false, false},
+      {e_Periodicity::Week, e_ScopeEntity::unit, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(ToString(c.entity)) + " " + std::to_string(static_cast<int>(c.period)));
+    auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+    for (int i = 2; i <= 4; ++i) line->ToggleCoins[i]->Toggle->SetIsOnWithoutNotify(!c.on);
+    Result r = ValueLine(80);  // above every objective, eligible by its minimum
+    r.periodicity = static_cast<int64_t>(e_Periodicity::Week);
+    r.MinTotal = 1;
+    r.ObjectiveRed = r.ObjectivePurple = r.ObjectiveGold = r.ObjectiveGreen = r.ObjectiveBlue = 20.0;
+    line->UpdateAll(r, TheGauge(), e_GaugeColor::Blue, c.period, c.entity);
+    EXPECT_EQ(line->CoinsPanel->ActiveSelf(), c.shown);
+    if (!c.shown) continue;
+    for (int i = 2; i <= 4; ++i) {
+      EXPECT_EQ(line->ToggleCoins[i]->Toggle->IsOn(), c.on) << "coin " << i;
+      // A team's coins read its ranged objectives, the user's their own.
+      EXPECT_EQ(line->ToggleCoins[i]->ScoreAmount(), c.entity == e_ScopeEntity::player ? "20" : "50");
+    }
+  }
+}
+
+// A ratio line of a gauge without criteria shows its total and its rounded-up minimum.
+TEST_F(LinesTest, ARatioPlayerLineTitleEndsWithTotalOverMinimum) {
+  auto* line = PlayerLine("Gauge 1");
+  Result r = ValueLine(5);
+  r.Type = 1;
+  r.Total = 12.5;
+  r.MinTotalRel = 9.2f;
+  r.SubjectName = "Alice Martin";
+  line->UpdateAll(r, 100, e_PrimarySecondaryRank::Ratio, "player", popup);
+  EXPECT_EQ(line->TextTitle->GetText(), "Alice Martin <size=80%>(12,50/10)");
+}
+
+// The information block's picture opens the profile of the player it shows; with no
+// player (-1) a tap opens nothing, even after a player was shown.
+TEST_F(LinesTest, TheInformationPictureOpensNoProfileWithoutAPlayer) {
+  auto* t = engine::ui::CreateUiObject("PerformanceInformations", parent);
+  t->SetAnchors({0, 1}, {1, 1});
+  t->SetPivot({0.5f, 1});
+  t->SetSizeDelta({0, 250});
+  auto* info = t->Owner()->AddComponent<ui_PerformanceInformations>();
+  auto* pic = engine::ui::CreateUiObject("Thumbnail", t->Owner());
+  pic->SetSizeDelta({150, 150});
+  auto* image = pic->Owner()->AddComponent<engine::ui::Image>();
+  info->buttonProfil = pic->Owner()->AddComponent<engine::ui::Button>();
+  info->buttonProfil->targetGraphic = image;
+  info->popupProfil = engine::Ref<ui_PopupProfile>(popup);
+  struct Case {
+    int64_t id;
+    int openings;
+  } cases[] = {{42, 1}, {-1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    popup->Owner()->SetActive(false);
+    info->UpdateInfos("Nom", "", "", "", "", "", c.id);
+    loop->RunFrames(1);
+    ASSERT_TRUE(driver->Tap("PerformanceInformations/Thumbnail")) << driver->LastError();
+    EXPECT_EQ(popup->openings, c.openings);
+    EXPECT_EQ(popup->Owner()->ActiveSelf(), c.id != -1);
+  }
+  EXPECT_EQ(popup->shownId, 42);
 }
 
 }  // namespace
