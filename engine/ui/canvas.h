@@ -38,6 +38,10 @@ class Canvas : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+  Canvas();
+  Canvas(const Canvas& other);
+  ~Canvas() override;
+
   // Configured fields.
   int sortOrder = 0;
   bool overrideSorting = false;  // nested canvases only

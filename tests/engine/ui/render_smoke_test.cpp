@@ -3,9 +3,11 @@
 // Skipped when no EGL / GLES3 context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/media/image.h"
 #include "engine/media/texture.h"
@@ -138,3 +140,67 @@ TEST_F(UiRenderSmoke, WidgetsLandOnTheirPixels) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace {
+
+// What a walk of the whole scene finds: the shown sorting canvases, bottom first.
+std::vector<engine::ui::Canvas*> SceneWalkOrder(engine::Loop& loop) {
+  std::vector<engine::ui::Canvas*> out;
+  for (auto* c : loop.FindObjectsOfType<engine::ui::Canvas>())
+    if (c->IsSortingCanvas() && c->IsShown()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+}  // namespace
+
+// ShownRootCanvases keeps its own list of canvases instead of walking the scene; it must
+// list the same canvases in the same order through creation, copies, sorting ties, kept
+// roots, deactivation, disabling and both kinds of destruction.
+using CanvasList = engine::ui::testing::UiFixture;
+TEST_F(CanvasList, ShownRootCanvasesListWhatASceneWalkFinds) {
+  using engine::ui::Canvas;
+  using engine::ui::CreateCanvas;
+  auto expectSame = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(Canvas::ShownRootCanvases(), SceneWalkOrder(loop));
+  };
+  Canvas* a = CreateCanvas("A");
+  Canvas* b = CreateCanvas("B");
+  Canvas* c = CreateCanvas("C");
+  b->sortOrder = 2;
+  c->sortOrder = 1;
+  Canvas* nested = CreateCanvas("Nested", a->Owner());      // draws in place: not listed
+  Canvas* popup = CreateCanvas("Popup", nested->Owner());   // its own layer
+  popup->overrideSorting = true;
+  popup->sortOrder = 1;  // ties with C: hierarchy order decides
+  expectSame("created");
+  EXPECT_EQ(Canvas::ShownRootCanvases().size(), 4u);
+
+  engine::SceneObject* copy = engine::Instantiate(*a->Owner(), nullptr);
+  copy->SetSiblingIndex(0);  // before A: hierarchy order moves with it
+  expectSame("copied and moved first");
+  Canvas* kept = CreateCanvas("Kept");
+  kept->Owner()->KeepAcrossScenes();  // kept roots come before the scene
+  kept->sortOrder = 1;
+  expectSame("kept");
+  c->Owner()->SetActive(false);
+  b->SetEnabled(false);
+  nested->SetEnabled(false);  // hides the popup under it
+  expectSame("deactivated and disabled");
+  loop.Destroy(a->Owner());  // marked: no longer listed, though still there this frame
+  loop.Destroy(kept);
+  expectSame("marked for destruction");
+  engine::Ref<Canvas> gone = popup;
+  loop.DestroyNow(copy);
+  expectSame("destroyed now");
+  loop.RunFrames(1);
+  expectSame("after the frame");
+  EXPECT_FALSE(gone);  // went with A
+  c->Owner()->SetActive(true);
+  b->SetEnabled(true);
+  expectSame("shown again");
+  EXPECT_EQ(Canvas::ShownRootCanvases(), (std::vector<Canvas*>{c, b}));
+  loop.UnloadScene();
+  expectSame("unloaded");
+}
