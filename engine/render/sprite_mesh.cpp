@@ -8,29 +8,42 @@
 namespace engine::render {
 namespace {
 
-// Whether every texel a nine-slice centre can sample is opaque white: the centre's texels
-// and the ring of texels around them that bilinear filtering at its edges reaches. Such a
-// centre draws exactly the vertex colour, so it can be a plain quad: no texture fetch, and
-// no blending when the colour is opaque, which software GL fills several times faster.
-// Worked out from the CPU pixels while the texture still has them (before its first upload,
-// normally) and remembered per texture revision; unknown counts as no.
-bool CentreIsOpaqueWhite(const media::Sprite& sprite) {
+// The part of a nine-slice that samples only opaque white texels draws exactly the vertex
+// colour, so it can be plain quads: no texture fetch, and no blending when the colour is
+// opaque, which software GL fills several times faster. That part is the centre (when every
+// texel it can sample is white: its own and the ring bilinear filtering reaches around
+// it), grown into the four edge cells as far as their texels stay white (a rounded panel
+// is white up to its rim). Worked out from the CPU pixels while the texture still has them
+// (before its first upload, normally) and remembered per texture revision; unknown counts
+// as not white.
+struct WhiteCross {
+  bool centre = false;
+  // Per edge cell: how far from the sprite's outer edge (texels) the plain part may start;
+  // the border's size when it cannot grow into that cell.
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+WhiteCross FindWhiteCross(const media::Sprite& sprite) {
+  WhiteCross none;
+  const media::SpriteBorder& bd = sprite.Border();
+  none.left = bd.left, none.bottom = bd.bottom, none.right = bd.right, none.top = bd.top;
   const std::shared_ptr<media::Texture>& tex = sprite.GetTexture();
-  if (!tex || tex->Format() != media::TextureFormat::RGBA8) return false;
-  const media::SpriteBorder& b = sprite.Border();
+  if (!tex || tex->Format() != media::TextureFormat::RGBA8) return none;
   const RectF& sr = sprite.Rect();
   const int w = tex->Width(), h = tex->Height();
-  const int x0 = std::max(0, int(std::floor(sr.x + b.left)) - 1);
-  const int y0 = std::max(0, int(std::floor(sr.y + b.bottom)) - 1);
-  const int x1 = std::min(w, int(std::ceil(sr.x + sr.width - b.right)) + 1);
-  const int y1 = std::min(h, int(std::ceil(sr.y + sr.height - b.top)) + 1);
-  if (x1 <= x0 || y1 <= y0) return false;
+  // Texels the centre samples, its filtering ring included.
+  const int x0 = std::max(0, int(std::floor(sr.x + bd.left)) - 1);
+  const int y0 = std::max(0, int(std::floor(sr.y + bd.bottom)) - 1);
+  const int x1 = std::min(w, int(std::ceil(sr.x + sr.width - bd.right)) + 1);
+  const int y1 = std::min(h, int(std::ceil(sr.y + sr.height - bd.top)) + 1);
+  if (x1 <= x0 || y1 <= y0) return none;
 
   struct Entry {
     std::weak_ptr<media::Texture> texture;
     uint64_t revision;
-    int x0, y0, x1, y1;
-    bool white;
+    RectF rect;
+    media::SpriteBorder border;
+    WhiteCross cross;
   };
   static std::mutex mutex;
   static std::vector<Entry> known;
@@ -41,20 +54,44 @@ bool CentreIsOpaqueWhite(const media::Sprite& sprite) {
       it = known.erase(it);  // the texture is gone (its address may come back as another)
       continue;
     }
-    if (t == tex && it->revision == tex->Revision() && it->x0 == x0 && it->y0 == y0 && it->x1 == x1 && it->y1 == y1)
-      return it->white;
+    const RectF& r = it->rect;
+    const media::SpriteBorder& e = it->border;
+    if (t == tex && it->revision == tex->Revision() && r.x == sr.x && r.y == sr.y && r.width == sr.width &&
+        r.height == sr.height && e.left == bd.left && e.bottom == bd.bottom && e.right == bd.right && e.top == bd.top)
+      return it->cross;
     ++it;
   }
-  if (!tex->HasCpuData()) return false;
+  if (!tex->HasCpuData()) return none;
   const auto& px = tex->CpuData();
-  bool white = true;
-  for (int y = y0; y < y1 && white; ++y)
-    for (int x = x0; x < x1 && white; ++x) {
-      const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      white = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
-    }
-  known.push_back({tex, tex->Revision(), x0, y0, x1, y1, white});
-  return white;
+  auto white = [&](int xa, int ya, int xb, int yb) {  // every texel of [xa, xb) x [ya, yb)
+    for (int y = std::max(0, ya); y < std::min(h, yb); ++y)
+      for (int x = std::max(0, xa); x < std::min(w, xb); ++x) {
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) return false;
+      }
+    return true;
+  };
+  WhiteCross cross = none;
+  cross.centre = white(x0, y0, x1, y1);
+  if (cross.centre) {
+    // Grow outwards one texel row (column) at a time while the texels stay white; the plain
+    // part then starts a texel inside the last white one, so filtering there still only
+    // reaches white texels.
+    int k = y0;
+    while (k - 1 >= 0 && float(k - 1) >= sr.y && white(x0, k - 1, x1, k)) --k;
+    cross.bottom = std::min(bd.bottom, float(k + 1) - sr.y);
+    k = y1;
+    while (k + 1 <= h && float(k + 1) <= sr.y + sr.height && white(x0, k, x1, k + 1)) ++k;
+    cross.top = std::min(bd.top, sr.y + sr.height - float(k - 1));
+    k = x0;
+    while (k - 1 >= 0 && float(k - 1) >= sr.x && white(k - 1, y0, k, y1)) --k;
+    cross.left = std::min(bd.left, float(k + 1) - sr.x);
+    k = x1;
+    while (k + 1 <= w && float(k + 1) <= sr.x + sr.width && white(k, y0, k + 1, y1)) ++k;
+    cross.right = std::min(bd.right, sr.x + sr.width - float(k - 1));
+  }
+  known.push_back({tex, tex->Revision(), sr, bd, cross});
+  return cross;
 }
 
 }  // namespace
@@ -97,27 +134,65 @@ void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect,
   const float us[4] = {uv0.x, uv1.x, uv2.x, uv3.x};
   const float vs[4] = {uv0.y, uv1.y, uv2.y, uv3.y};
 
-  Vertex vertices[16];
-  for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) vertices[j * 4 + i] = {xs[i], ys[j], us[i], vs[j], color};
+  const WhiteCross cross = fillCenter && xs[2] > xs[1] && ys[2] > ys[1] ? FindWhiteCross(sprite) : WhiteCross{};
+  if (!cross.centre) {
+    Vertex vertices[16];
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 4; ++i) vertices[j * 4 + i] = {xs[i], ys[j], us[i], vs[j], color};
+    }
+    uint32_t indices[54];
+    int n = 0;
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        if (i == 1 && j == 1 && !fillCenter) continue;
+        if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;  // empty cell
+        auto bl = uint32_t(j * 4 + i);
+        uint32_t quad[6] = {bl, bl + 1, bl + 5, bl, bl + 5, bl + 4};
+        std::copy(quad, quad + 6, indices + n);
+        n += 6;
+      }
+    }
+    list.AddTriangles(sprite.GetTexture(), vertices, std::span<const uint32_t>(indices, size_t(n)));
+    return;
   }
-  // An opaque white centre goes first as a plain quad (the cells do not overlap, so the
-  // order does not show).
-  bool plainCentre = fillCenter && xs[2] > xs[1] && ys[2] > ys[1] && CentreIsOpaqueWhite(sprite);
-  if (plainCentre) list.AddRect({xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]}, color);
-  uint32_t indices[54];
-  int n = 0;
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      if (i == 1 && j == 1 && (!fillCenter || plainCentre)) continue;
-      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;  // empty cell
-      auto bl = uint32_t(j * 4 + i);
-      uint32_t quad[6] = {bl, bl + 1, bl + 5, bl, bl + 5, bl + 4};
+  // Six grid lines per axis: each border cell split where its white part starts. The plain
+  // cross (centre band and the two stubs above and below it) goes first, then the textured
+  // corners and the outer strips of the edges; cells share their grid lines exactly.
+  auto at = [](float from, float to, float part, float whole) { return whole > 0 ? from + (to - from) * (part / whole) : to; };
+  const float gx[6] = {xs[0], at(xs[0], xs[1], cross.left, b.left), xs[1], xs[2],
+                       at(xs[3], xs[2], cross.right, b.right), xs[3]};
+  const float gu[6] = {us[0], at(us[0], us[1], cross.left, b.left), us[1], us[2],
+                       at(us[3], us[2], cross.right, b.right), us[3]};
+  const float gy[6] = {ys[0], at(ys[0], ys[1], cross.bottom, b.bottom), ys[1], ys[2],
+                       at(ys[3], ys[2], cross.top, b.top), ys[3]};
+  const float gv[6] = {vs[0], at(vs[0], vs[1], cross.bottom, b.bottom), vs[1], vs[2],
+                       at(vs[3], vs[2], cross.top, b.top), vs[3]};
+  Vertex grid[36];
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 6; ++i) grid[j * 6 + i] = {gx[i], gy[j], gu[i], gv[j], color};
+  // Cells as grid line ranges {i0, i1, j0, j1}.
+  struct Cell {
+    int i0, i1, j0, j1;
+  };
+  auto append = [&](const Cell* cells, int count, const std::shared_ptr<media::Texture>& texture) {
+    uint32_t indices[6 * 8];
+    int n = 0;
+    for (int c = 0; c < count; ++c) {
+      const Cell& k = cells[c];
+      if (gx[k.i1] <= gx[k.i0] || gy[k.j1] <= gy[k.j0]) continue;  // empty cell
+      uint32_t bl = uint32_t(k.j0 * 6 + k.i0), br = uint32_t(k.j0 * 6 + k.i1);
+      uint32_t tr = uint32_t(k.j1 * 6 + k.i1), tl = uint32_t(k.j1 * 6 + k.i0);
+      uint32_t quad[6] = {bl, br, tr, bl, tr, tl};
       std::copy(quad, quad + 6, indices + n);
       n += 6;
     }
-  }
-  list.AddTriangles(sprite.GetTexture(), vertices, std::span<const uint32_t>(indices, size_t(n)));
+    if (n > 0) list.AddTriangles(texture, grid, std::span<const uint32_t>(indices, size_t(n)));
+  };
+  static constexpr Cell kPlain[3] = {{1, 4, 2, 3}, {2, 3, 1, 2}, {2, 3, 3, 4}};
+  static constexpr Cell kTextured[8] = {{0, 2, 0, 2}, {3, 5, 0, 2}, {0, 2, 3, 5}, {3, 5, 3, 5},
+                                        {2, 3, 0, 1}, {2, 3, 4, 5}, {0, 1, 2, 3}, {4, 5, 2, 3}};
+  append(kPlain, 3, nullptr);
+  append(kTextured, 8, sprite.GetTexture());
 }
 
 }  // namespace engine::render
