@@ -165,6 +165,9 @@ void ui_SearchPopup::OnActivate() {
 void ui_SearchPopup::Initialize(e_ScopeEntity maxScope, bool enabledOnly, int role, e_ScopeEntity defaultEntity) {
   filterRole = role;
   onlyEnabled = enabledOnly;
+  // Unlocked before the default list is shown: a list that locks the search (the user's own
+  // entity only) keeps it locked.
+  if (searchField) searchField->SetInteractable(true);
   const int max = static_cast<int>(maxScope);
   if (static_cast<int>(listToggles.size()) >= max) {
     for (size_t i = 0; i < listToggles.size(); ++i) {
@@ -181,7 +184,6 @@ void ui_SearchPopup::Initialize(e_ScopeEntity maxScope, bool enabledOnly, int ro
   }
   if (shown >= 0 && shown < static_cast<int>(listToggles.size()) && listToggles[shown]) listToggles[shown]->SetIsOn(true);
   else SwitchScopeEntity(shown);
-  if (searchField) searchField->SetInteractable(true);
 }
 
 void ui_SearchPopup::Initialize(e_ScopeEntity minScope, e_ScopeEntity maxScope) {

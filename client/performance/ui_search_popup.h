@@ -8,6 +8,9 @@
 //   per owner), so opening the popup again never stacks listeners and one pick is handed
 //   over once.
 // - A failed search shows the "Error" popup and keeps the rows shown.
+// - A default list that is only the user's own entity (a team leader's teams, a unit
+//   manager's units, a centre manager's centres) locks the field and the search button
+//   until another tab is chosen.
 #include <cstdint>
 #include <functional>
 #include <memory>
