@@ -239,11 +239,17 @@ TEST_P(HomeSetupRequestsTest, OneSetupSendsOneGaugeRequestPerListedEntity) {
   EXPECT_EQ(home->setupRuns, 1);
   const auto sent = GaugeListRequests();
   ASSERT_EQ(sent.size(), GetParam().gaugeRequests);
-  EXPECT_NE(sent[0].target.find("filter_value=11&filter_by=player"), std::string::npos) << sent[0].target;
+  // The two requests leave together: either may arrive first.
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                          [](const datatest::Seen& s) {
+                            return s.target.find("filter_value=11&filter_by=player") != std::string::npos;
+                          }),
+            1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, HomeSetupRequestsTest,
-                         ::testing::Values(SetupCase{1, 1}, SetupCase{5, 1}, SetupCase{2, 2}));
+                         ::testing::Values(SetupCase{1, 1}, SetupCase{5, 1}, SetupCase{2, 2}),
+                         [](const ::testing::TestParamInfo<SetupCase>& i) { return "Role" + std::to_string(i.param.role); });
 
 TEST_F(HomePanelTest, AGaugeOfTheUserAndOfTheirTeamIsListedOnce) {
   AddGauge(8, "Ventes");
