@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -271,6 +272,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // A canvas-wide opaque quad hides what comes before it: clear to its colour instead
   // (the same pixels, without shading the whole target twice).
@@ -306,6 +308,10 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   }
   int current = -1;
   bool opaqueState = false;  // blending is on
+  GLuint boundTexture = ~0u;
+  bool scissorOn = false, stencilOn = false, stencilSet = false, colorWrite = true;
+  std::array<int, 4> scissorBox{-1, -1, -1, -1};
+  StencilState stencilState;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -339,37 +345,59 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
       }
       tex = gpu->Name();
     }
-    glBindTexture(GL_TEXTURE_2D, tex);
+    // State is set only where it changes: with software GL every change costs validation
+    // at the next draw. The plain-colour program samples nothing, so its batches leave the
+    // bound texture alone.
+    const StencilState& st = b.stencil;
+    int kind = st.op != StencilOp::Keep ? kMaskProgram : b.texture ? kTexturedProgram : kColorProgram;
+    if (kind != kColorProgram && tex != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      boundTexture = tex;
+    }
+    std::array<int, 4> box{0, 0, 0, 0};
     if (b.clip) {
       int x0 = int(std::floor(b.clip->x * sx + 0.5f)), y0 = int(std::floor(b.clip->y * sy + 0.5f));
       int x1 = int(std::floor(b.clip->XMax() * sx + 0.5f)), y1 = int(std::floor(b.clip->YMax() * sy + 0.5f));
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
+      box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    const StencilState& st = b.stencil;
-    if (st.func == StencilFunc::Always && st.op == StencilOp::Keep) {
-      glDisable(GL_STENCIL_TEST);
-    } else {
-      glEnable(GL_STENCIL_TEST);
+    if (bool(b.clip) != scissorOn) {
+      if (b.clip) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn = bool(b.clip);
+    }
+    if (b.clip && box != scissorBox) {
+      glScissor(box[0], box[1], box[2], box[3]);
+      scissorBox = box;
+    }
+    const bool stencilTest = !(st.func == StencilFunc::Always && st.op == StencilOp::Keep);
+    if (stencilTest != stencilOn) {
+      if (stencilTest) glEnable(GL_STENCIL_TEST);
+      else glDisable(GL_STENCIL_TEST);
+      stencilOn = stencilTest;
+    }
+    if (stencilTest && !(stencilSet && st.func == stencilState.func && st.ref == stencilState.ref &&
+                         st.op == stencilState.op)) {
       GLenum func = st.func == StencilFunc::Always ? GL_ALWAYS : st.func == StencilFunc::Equal ? GL_EQUAL : GL_NOTEQUAL;
       glStencilFunc(func, st.ref, 0xFF);
       GLenum op = st.op == StencilOp::Increment ? GL_INCR : st.op == StencilOp::Decrement ? GL_DECR : GL_KEEP;
       glStencilOp(GL_KEEP, GL_KEEP, op);
+      stencilState = st;
+      stencilSet = true;
     }
     if (b.opaque != opaqueState) {
       if (b.opaque) glDisable(GL_BLEND);
       else glEnable(GL_BLEND);
       opaqueState = b.opaque;
     }
-    int kind = st.op != StencilOp::Keep ? kMaskProgram : b.texture ? kTexturedProgram : kColorProgram;
     if (kind != current) {
       glUseProgram(s.programs[kind].name);
       current = kind;
     }
-    GLboolean cw = st.colorWrite ? GL_TRUE : GL_FALSE;
-    glColorMask(cw, cw, cw, cw);
+    if (st.colorWrite != colorWrite) {
+      GLboolean cw = st.colorWrite ? GL_TRUE : GL_FALSE;
+      glColorMask(cw, cw, cw, cw);
+      colorWrite = st.colorWrite;
+    }
     glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
     ++s.stats.drawCalls;
