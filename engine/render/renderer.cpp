@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/media/s3tc.h"
+#include "engine/render/batch_order.h"
 #include "engine/render/covered_start.h"
 #include "engine/render/gl.h"
 
@@ -124,6 +125,7 @@ struct Renderer::State {
   GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
   std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
   RenderStats stats;
+  std::vector<uint32_t> mergedIndices;  // this frame's indices in drawing order
 
   void FlushDeletes() {
     std::vector<GLuint> names;
@@ -317,20 +319,20 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(Vertex)), list.Vertices().data(),
                GL_STREAM_DRAW);
+  // Batches that can join an earlier one without a pixel changing do (batch_order.h).
+  const size_t firstBatch = start ? start->batch : 0;
+  const std::vector<MergedDraw> draws =
+      MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices);
+  s.stats.batches = int(list.Batches().size() - firstBatch);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.Indices().size() * sizeof(uint32_t)), list.Indices().data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.mergedIndices.size() * sizeof(uint32_t)),
+               s.mergedIndices.data(), GL_STREAM_DRAW);
 
   float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
   const auto& batches = list.Batches();
-  for (size_t bi = start ? start->batch : 0; bi < batches.size(); ++bi) {
-    const DrawBatch& b = batches[bi];
-    ++s.stats.batches;
-    uint32_t first = b.firstIndex, count = b.indexCount;
-    if (start && bi == start->batch) {
-      count -= start->index - first;
-      first = start->index;
-    }
+  for (const MergedDraw& d : draws) {
+    const DrawBatch& b = batches[d.batch];
+    const uint32_t first = d.firstIndex, count = d.indexCount;
     if (count == 0) continue;
     GLuint tex = s.white;
     if (b.texture) {

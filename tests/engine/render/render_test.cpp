@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/media/dds.h"
 #include "engine/media/image_decode.h"
@@ -267,6 +268,79 @@ TEST_F(OffscreenRender, CanvasWideOpaqueQuadBecomesTheClear) {
     target_->Bind();
     renderer_->Render(list, {100, 100, 100, 100}, std::nullopt);
     ExpectNear(target_->ReadPixels().At(50, 50), kGrey);
+  }
+}
+
+// Batches join an earlier one of the same state when nothing drawn in between overlaps
+// them; whatever they covered before, they still cover.
+TEST_F(OffscreenRender, BatchesJoinEarlierOnesOnlyOverNothingTheyOverlap) {
+  auto tex = TwoToneTexture();
+  const Color32 kHalfBlue{0, 0, 255, 128};
+  struct Probe {
+    int x, y;
+    Color32 want;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> build;
+    int drawCalls;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"apart: the second red square joins the first",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 20, 20}, kRed);
+         l.AddQuad(tex, {40, 0, 20, 20}, {0, 0, 1, 0.4f}, {255, 255, 255, 255});
+         l.AddRect({80, 0, 20, 20}, kRed);
+       },
+       2, {{10, 10, kRed}, {50, 5, kRed}, {90, 10, kRed}}},
+      {"over the texture: stays on top of it",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 20, 20}, kRed);
+         l.AddQuad(tex, {30, 0, 40, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
+         l.AddRect({50, 40, 40, 20}, kGreen);
+       },
+       3, {{10, 10, kRed}, {40, 90, kBlue}, {60, 50, kGreen}, {80, 50, kGreen}}},
+      {"translucent in between: order kept",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 40, 40}, kRed);
+         l.PushClipRect({0, 0, 100, 100});
+         l.AddRect({20, 20, 40, 40}, kHalfBlue);
+         l.PopClipRect();
+         l.AddRect({30, 30, 40, 40}, kGreen);
+       },
+       3, {{10, 10, kRed}, {25, 25, {127, 0, 128, 255}}, {35, 35, kGreen}}},
+      {"other clip: not joined",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 20, 20}, kRed);
+         l.AddQuad(tex, {40, 0, 20, 20}, {0, 0, 1, 0.4f}, {255, 255, 255, 255});
+         l.PushClipRect({80, 0, 10, 100});
+         l.AddRect({80, 0, 20, 20}, kRed);
+         l.PopClipRect();
+       },
+       3, {{85, 10, kRed}, {95, 10, kBlack}}},
+      {"a mask in between: nothing moves across it",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 20, 20}, kRed);
+         l.BeginMask(false);
+         l.AddRect({50, 50, 30, 30}, kRed);
+         l.EndMask();
+         l.AddRect({40, 40, 60, 60}, kGreen);  // masked: only where the shape is
+         l.PopMask();
+         l.AddRect({0, 80, 20, 20}, kRed);
+       },
+       5, {{10, 10, kRed}, {60, 60, kGreen}, {45, 45, kBlack}, {90, 90, kBlack}, {10, 90, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    c.build(list);
+    Image img = Draw(list);
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+      ExpectNear(img.At(p.x, p.y), p.want);
+    }
+    EXPECT_EQ(renderer_->LastStats().drawCalls, c.drawCalls);
   }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// Fewer draw calls without changing a pixel: a batch moves back to join an earlier one with
+// the same texture, stencil state, clip and blending when nothing drawn in between overlaps
+// it (by bounds, clip applied), so it still lands on top of everything it covered before.
+// Nothing moves across a batch that writes the stencil (a mask shape or its pop).
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace engine::render {
+
+struct MergedDraw {
+  size_t batch = 0;         // the first batch of the group: its texture and state
+  uint32_t firstIndex = 0;  // into the merged index list
+  uint32_t indexCount = 0;
+};
+
+// Groups the batches from `firstBatch` on (that one starting at `firstIndex`), writes their
+// indices group after group into `indices` and returns the groups in drawing order.
+std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
+                                     std::vector<uint32_t>& indices);
+
+}  // namespace engine::render
