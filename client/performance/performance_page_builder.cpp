@@ -158,6 +158,43 @@ void BuildSelectionPanel(engine::SceneObject* root, ui_PanelPerformance* panel) 
   panel->panelSelectionID = sel;
 }
 
+// The profile popup until the profile screens exist: the player's name, job and team, read
+// from the server, and a close button.
+void BuildProfilePopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
+  engine::ui::Button* close = nullptr;
+  engine::ui::Text* title = nullptr;
+  engine::SceneObject* card = Overlay(root, "PopupProfile", "Profil", &title, &close);
+  auto* cardT = card->GetComponent<engine::ui::Transform>();  // a short card near the top
+  cardT->SetAnchors({0, 1}, {1, 1});
+  cardT->SetPivot({0.5f, 1});
+  cardT->SetSizeDelta({-80, 400});
+  cardT->SetAnchoredPosition({0, -200});
+  auto* popup = card->Parent()->AddComponent<ui_PopupProfile>();
+  auto* name = TopText(card, "TextName", 40, 130, 920, 80, ts::Heading, Palette::Text, true);
+  auto* details = TopText(card, "TextDetails", 40, 220, 920, 60, ts::Body, Palette::TextMuted);
+  auto* team = TopText(card, "TextTeam", 40, 290, 920, 60, ts::Body, Palette::TextMuted);
+  engine::Ref<engine::ui::Text> nameRef(name), detailsRef(details), teamRef(team);
+  popup->onInitialize.Connect([nameRef, detailsRef, teamRef](int64_t id) {
+    for (auto* t : {nameRef.Get(), detailsRef.Get(), teamRef.Get()})
+      if (t) t->SetText("");
+    DataHandler* data = DataHandler::Instance();
+    if (!data) return;
+    data->LoadPlayerDetailsById(id, [nameRef, detailsRef, teamRef, data](std::shared_ptr<PlayerDetails> player) {
+      if (!nameRef) return;
+      if (!player) {
+        nameRef->SetText("Profil indisponible");
+        return;
+      }
+      nameRef->SetText(player->LoadFullName());
+      auto job = data->LoadJobById(player->Job);
+      if (detailsRef && job) detailsRef->SetText(job->Name);
+      auto t = player->LoadTeam();
+      if (teamRef && t && t->Id >= 0) teamRef->SetText("Équipe : " + t->Name);
+    });
+  });
+  panel->popupProfile = popup;
+}
+
 void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, float top) {
   auto* card = TopBox(root, "PerformanceInformations", 40, top, 1000, 250);
   scene::AddPanel(card->Owner(), Palette::Surface);
@@ -349,9 +386,8 @@ void BuildPerformancePage(engine::SceneObject* page) {
   // Popups.
   BuildSearchPopup(root, panel);
   BuildSelectionPanel(root, panel);
-  auto* profile = scene::Stretch("PopupProfile", root, 0, 0, 0, 0, false);
-  scene::AddImage(profile->Owner(), Palette::Scrim);
-  panel->popupProfile = profile->Owner()->AddComponent<ui_PopupProfile>();
+  BuildProfilePopup(root, panel);
+  if (panel->performanceInformations) panel->performanceInformations->popupProfil = panel->popupProfile;
   auto* analytics = root->AddComponent<PerformanceAnalytics>();
   analytics->panelPerformance = panel;
   panel->performanceAnalytic = analytics;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
 
@@ -25,14 +26,17 @@ class ui_LoadingImage : public engine::Component {
   std::string lastUrl;
 };
 
-// The profile popup: shown for one player (or entity) id.
+// The profile popup: shown for one player (or entity) id. onInitialize lets the scene
+// fill what it shows of that id.
 class ui_PopupProfile : public engine::Component {
   ENGINE_COMPONENT(ui_PopupProfile)
  public:
   void Initialize(int64_t id) {
     shownId = id;
     ++openings;
+    onInitialize.Raise(id);
   }
   int64_t shownId = -1;
   int openings = 0;
+  engine::Event<int64_t> onInitialize;
 };

@@ -316,3 +316,25 @@ TEST_F(PerformanceE2E, TheInformationBlockAndCaptionsStayInsideTheirBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The information block's picture opens the profile of the player in view (the profile
+// screens' stand-in: name, job and team).
+TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
+  Start("AGENT01", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(p->popupProfile);
+  ASSERT_FALSE(driver->IsVisible("PopupProfile"));
+  ASSERT_TRUE(driver->Tap("PerformanceInformations/Thumbnail")) << driver->LastError();
+  EXPECT_TRUE(driver->IsVisible("PopupProfile"));
+  EXPECT_EQ(p->popupProfile->shownId, DataHandler::Instance()->LoadMe()->Id);
+  // It reads the player from the server, and closes.
+  const std::string name = DataHandler::Instance()->LoadMe()->LoadFullName();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/TextName") == name; }, 5));
+  ASSERT_TRUE(driver->Tap("PopupProfile/Card/ButtonCloseOverlay")) << driver->LastError();
+  EXPECT_FALSE(driver->IsVisible("PopupProfile"));
+}
+
+}  // namespace
