@@ -115,7 +115,19 @@ uint8_t RolesOf(const SceneObject& o) {
   return r;
 }
 
+// The first live, enabled graphic. Disabled ones are passed over without a look-up (a
+// culled list line disables its graphics); an enabled candidate is confirmed live by the
+// object's own look-up, which only lists live components.
 Graphic* FirstGraphic(const SceneObject& o) {
+  bool anyEnabled = false;
+  for (auto& c : o.Components()) {
+    if (!(RolesOf(*c) & kGraphicRole) || !c->Enabled()) continue;
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g && o.GetComponent<Graphic>() == g) return g;
+    anyEnabled = true;  // not live, or an earlier disabled one is: take the careful way
+    break;
+  }
+  if (!anyEnabled) return nullptr;
   for (auto* g : o.GetComponents<Graphic>())
     if (g->Enabled()) return g;
   return nullptr;
