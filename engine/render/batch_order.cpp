@@ -38,7 +38,8 @@ constexpr size_t kLookBack = 48;
 }  // namespace
 
 std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
-                                     std::vector<uint32_t>& indices) {
+                                     std::vector<uint32_t>& indices, const std::vector<uint32_t>& skip) {
+  size_t nextSkip = 0;
   const auto& batches = list.Batches();
   const auto& idx = list.Indices();
   const auto& vertices = list.Vertices();
@@ -79,7 +80,14 @@ std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, ui
       join = &groups.back();
     }
     join->bounds.Add(box);
-    join->ranges.emplace_back(first, count);
+    // The range without the skipped quads inside it.
+    const uint32_t end = first + count;
+    while (nextSkip < skip.size() && skip[nextSkip] < first) ++nextSkip;
+    for (; nextSkip < skip.size() && skip[nextSkip] + 6 <= end; ++nextSkip) {
+      if (skip[nextSkip] > first) join->ranges.emplace_back(first, skip[nextSkip] - first);
+      first = skip[nextSkip] + 6;
+    }
+    if (end > first) join->ranges.emplace_back(first, end - first);
   }
   std::vector<MergedDraw> draws;
   draws.reserve(groups.size());

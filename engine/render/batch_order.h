@@ -17,8 +17,9 @@ struct MergedDraw {
 };
 
 // Groups the batches from `firstBatch` on (that one starting at `firstIndex`), writes their
-// indices group after group into `indices` and returns the groups in drawing order.
+// indices group after group into `indices` and returns the groups in drawing order. The
+// quads (6 indices) starting at the indices in `skip` (ascending) are left out.
 std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
-                                     std::vector<uint32_t>& indices);
+                                     std::vector<uint32_t>& indices, const std::vector<uint32_t>& skip = {});
 
 }  // namespace engine::render

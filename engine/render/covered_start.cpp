@@ -28,9 +28,14 @@ int MissingCorner(const Vertex* v[3], float x0, float y0, float x1, float y1) {
   return -1;
 }
 
-// Triangles t and t + 1 (indices i .. i + 5) form one opaque, single-colour rectangle
-// covering [0, w] x [0, h].
-bool CoversCanvas(const std::vector<Vertex>& vertices, const uint32_t* idx, float w, float h) {
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// Triangles t and t + 1 (indices i .. i + 5) form one opaque, single-colour rectangle;
+// its bounds in `box`.
+bool IsOpaqueRect(const std::vector<Vertex>& vertices, const uint32_t* idx, Box& box) {
   const Vertex* v[6];
   for (int k = 0; k < 6; ++k) {
     if (idx[k] >= vertices.size()) return false;
@@ -42,10 +47,28 @@ bool CoversCanvas(const std::vector<Vertex>& vertices, const uint32_t* idx, floa
     x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
     y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
   }
-  if (x0 > 0 || y0 > 0 || x1 < w || y1 < h) return false;
+  box = {x0, y0, x1, y1};
   int a = MissingCorner(v, x0, y0, x1, y1), b = MissingCorner(v + 3, x0, y0, x1, y1);
   // Two halves of the rectangle cut along the same diagonal: they leave out opposite corners.
   return a >= 0 && b >= 0 && (a ^ b) == 3;
+}
+
+bool CoversCanvas(const std::vector<Vertex>& vertices, const uint32_t* idx, float w, float h) {
+  Box box;
+  return IsOpaqueRect(vertices, idx, box) && box.x0 <= 0 && box.y0 <= 0 && box.x1 >= w && box.y1 >= h;
+}
+
+Box BoundsOf(const std::vector<Vertex>& vertices, const uint32_t* idx, uint32_t count) {
+  Box box{0, 0, 0, 0};
+  bool any = false;
+  for (uint32_t k = 0; k < count; ++k) {
+    if (idx[k] >= vertices.size()) continue;
+    const Vertex& v = vertices[idx[k]];
+    if (!any) box = {v.x, v.y, v.x, v.y};
+    box = {std::min(box.x0, v.x), std::min(box.y0, v.y), std::max(box.x1, v.x), std::max(box.y1, v.y)};
+    any = true;
+  }
+  return box;
 }
 
 }  // namespace
@@ -64,6 +87,42 @@ std::optional<CoveredStart> FindCoveredStart(const DrawList& list, float w, floa
         found = CoveredStart{bi, i + 6, list.Vertices()[idx[i]].color};
         i += 3;  // the next pair starts after this quad
       }
+    }
+  }
+  return found;
+}
+
+std::vector<uint32_t> FindClearColourQuads(const DrawList& list, const CoveredStart& start, size_t maxDrawn) {
+  std::vector<uint32_t> found;
+  std::vector<Box> drawn;  // what has been drawn over the clear so far (bounds)
+  const auto& idx = list.Indices();
+  const auto& vertices = list.Vertices();
+  const auto& batches = list.Batches();
+  for (size_t bi = start.batch; bi < batches.size() && drawn.size() <= maxDrawn; ++bi) {
+    const DrawBatch& b = batches[bi];
+    if (!(b.stencil == StencilState{})) break;  // masks from here on
+    const uint32_t first = bi == start.batch ? std::max(start.index, b.firstIndex) : b.firstIndex;
+    const uint32_t end = b.firstIndex + b.indexCount;
+    if (b.texture) {
+      if (first < end) drawn.push_back(BoundsOf(vertices, &idx[first], end - first));
+      continue;
+    }
+    uint32_t i = first;
+    while (i < end && drawn.size() <= maxDrawn) {
+      Box box;
+      if (i + 6 <= end && IsOpaqueRect(vertices, &idx[i], box)) {
+        bool over = false;
+        for (const Box& d : drawn) over |= d.Overlaps(box);
+        if (!over && vertices[idx[i]].color == start.clearColor) {
+          found.push_back(i);  // paints the clear colour over the clear
+        } else {
+          drawn.push_back(box);
+        }
+        i += 6;
+        continue;
+      }
+      if (i + 3 <= end) drawn.push_back(BoundsOf(vertices, &idx[i], 3));
+      i += 3;
     }
   }
   return found;

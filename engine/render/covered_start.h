@@ -6,6 +6,7 @@
 // its mark in the stencil.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -19,5 +20,11 @@ struct CoveredStart {
 
 // Nothing when no quad covers the canvas (canvasWidth x canvasHeight from the origin).
 std::optional<CoveredStart> FindCoveredStart(const DrawList& list, float canvasWidth, float canvasHeight);
+
+// Quads from `start` on that paint the clear colour, opaque, where nothing has been drawn
+// since the clear (a page background over a clear of the same colour): drawing them
+// changes no pixel. Returns the first index of each, in order. Looks only until a mask is
+// used or `maxDrawn` pieces of other geometry have been drawn.
+std::vector<uint32_t> FindClearColourQuads(const DrawList& list, const CoveredStart& start, size_t maxDrawn = 64);
 
 }  // namespace engine::render

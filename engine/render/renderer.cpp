@@ -321,8 +321,10 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
                GL_STREAM_DRAW);
   // Batches that can join an earlier one without a pixel changing do (batch_order.h).
   const size_t firstBatch = start ? start->batch : 0;
+  // Quads painting the clear colour where only the clear is are left out (covered_start.h).
+  const std::vector<uint32_t> hidden = start ? FindClearColourQuads(list, *start) : std::vector<uint32_t>{};
   const std::vector<MergedDraw> draws =
-      MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices);
+      MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices, hidden);
   s.stats.batches = int(list.Batches().size() - firstBatch);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.mergedIndices.size() * sizeof(uint32_t)),

@@ -55,7 +55,8 @@ class Renderer {
   // Clears colour (if given) and, when the list uses masks, the stencil; then draws the list.
   // A canvas-wide opaque plain-colour quad drawn with no mask in use hides everything before
   // it: the target is cleared to its colour instead (even with no clear given) and drawing
-  // starts after it (covered_start.h). Batches that can join an earlier one of the same
+  // starts after it (covered_start.h); quads painting that colour where nothing else has
+  // been drawn yet are left out. Batches that can join an earlier one of the same
   // state without a pixel changing are drawn with it (batch_order.h). Same pixels as
   // drawing it all in order.
   void Render(const DrawList& list, const Viewport& viewport, std::optional<media::Color> clear = media::Color::Black());

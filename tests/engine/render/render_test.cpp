@@ -271,6 +271,65 @@ TEST_F(OffscreenRender, CanvasWideOpaqueQuadBecomesTheClear) {
   }
 }
 
+// After the covering quad, quads of the clear colour where nothing else has been drawn yet
+// are left out; anywhere else (over other geometry, another colour, translucent) they draw.
+TEST_F(OffscreenRender, ClearColourQuadsOverTheClearAloneAreLeftOut) {
+  const Color32 kGrey{90, 91, 92, 255};
+  auto tex = TwoToneTexture();
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> build;
+    int triangles;  // drawn
+    Color32 at50;   // pixel at (50, 50)
+    Color32 at95;   // pixel at (50, 95)
+  };
+  const Case cases[] = {
+      {"grey band over the grey clear: left out",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({0, 90, 100, 10}, kRed);
+         l.AddRect({0, 20, 100, 70}, kGrey);  // touches the red band, does not overlap it
+         l.AddRect({40, 40, 20, 20}, kGreen);
+       },
+       4, kGreen, kRed},
+      {"grey over red: drawn",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({0, 0, 100, 60}, kRed);
+         l.AddRect({0, 20, 100, 70}, kGrey);
+       },
+       4, kGrey, kGrey},
+      {"grey over a texture: drawn",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddQuad(tex, {0, 0, 100, 100}, {0, 0, 1, 1}, {255, 255, 255, 255});
+         l.AddRect({20, 20, 60, 60}, kGrey);
+       },
+       4, kGrey, kBlue},
+      {"another colour: drawn",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({20, 20, 60, 60}, {90, 91, 93, 255});
+       },
+       2, {90, 91, 93, 255}, kGrey},
+      {"translucent grey: drawn",
+       [&](DrawList& l) {
+         l.AddRect({0, 0, 100, 100}, kGrey);
+         l.AddRect({20, 20, 60, 60}, {90, 91, 92, 128});
+       },
+       2, kGrey, kGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    c.build(list);
+    Image img = Draw(list);
+    ExpectNear(img.At(50, 50), c.at50, 0);
+    ExpectNear(img.At(50, 95), c.at95, 0);
+    EXPECT_EQ(renderer_->LastStats().triangles, c.triangles);
+  }
+}
+
 // Batches join an earlier one of the same state when nothing drawn in between overlaps
 // them; whatever they covered before, they still cover.
 TEST_F(OffscreenRender, BatchesJoinEarlierOnesOnlyOverNothingTheyOverlap) {
