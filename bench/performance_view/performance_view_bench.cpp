@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/host.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/draw.h"
 #include "engine/ui/scroll_rect.h"
 #include "tests/e2e/performance/perf_harness.h"
 
@@ -88,10 +89,24 @@ void BM_RankingViewScroll(benchmark::State& state) {
     scroll->SetVerticalNormalizedPosition(1.0f - t);
   });
   benchcommon::FrameSplitTimer timer(h.Loop(), [] { glFinish(); });
+  // Inside render: building the draw list, the renderer's GL calls, and the wait in glFinish.
+  using benchcommon::Clock;
+  Clock::time_point r0, r1, r2, r3;
+  host->SetDrawCallback([&](engine::render::DrawList& list) {
+    r0 = Clock::now();
+    engine::ui::BuildDrawList(list);
+    r1 = Clock::now();
+  });
+  h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r2 = Clock::now(); }, 1);
+  h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r3 = Clock::now(); }, 1001);
+  std::vector<double> listMs, submitMs, waitMs;
   double uploads = 0;
   for (auto _ : state) {
     h.Loop().Frame(1.0 / 60.0);
     timer.Record();
+    listMs.push_back(benchcommon::Ms(r0, r1));
+    submitMs.push_back(benchcommon::Ms(r1, r2));
+    waitMs.push_back(benchcommon::Ms(r2, r3));
     uploads += host->GetRenderer()->LastStats().textureUploads;
   }
   auto& c = state.counters;
@@ -99,6 +114,9 @@ void BM_RankingViewScroll(benchmark::State& state) {
   timer.Report(c);
   c["draw_calls"] = host->GetRenderer()->LastStats().drawCalls;
   c["texture_uploads"] = uploads;  // over the whole run
+  c["render_list_med_ms"] = benchcommon::Percentile(listMs, 0.5);
+  c["render_submit_med_ms"] = benchcommon::Percentile(submitMs, 0.5);
+  c["render_wait_med_ms"] = benchcommon::Percentile(waitMs, 0.5);
   host.reset();
   engine::Input::Reset();
 }
