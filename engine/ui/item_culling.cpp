@@ -1,6 +1,7 @@
 #include "engine/ui/item_culling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "engine/scene/loop.h"
@@ -57,10 +58,16 @@ void ItemCulling::Refresh() {
   Transform* v = View();
   if (!c || !v) return;
   // Current items, keeping what was reported for those already known.
+  // The children are usually those of the last check in the same order: look at the item
+  // in the same place first, and search the whole list only when it is another one.
   std::vector<Item> now;
+  now.reserve(items_.size());
   for (auto* child : c->ChildTransforms()) {
     if (!child->Owner()->ActiveSelf()) continue;
-    auto known = std::find_if(items_.begin(), items_.end(), [child](const Item& i) { return i.transform == child; });
+    const size_t at = now.size();
+    auto known = at < items_.size() && items_[at].transform == child
+                     ? items_.begin() + std::ptrdiff_t(at)
+                     : std::find_if(items_.begin(), items_.end(), [child](const Item& i) { return i.transform == child; });
     now.push_back(known != items_.end() ? *known : Item{child, false, false});
   }
   items_ = std::move(now);
