@@ -319,9 +319,9 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(Vertex)), list.Vertices().data(),
                GL_STREAM_DRAW);
-  // Batches that can join an earlier one without a pixel changing do (batch_order.h).
   const size_t firstBatch = start ? start->batch : 0;
-  // Quads painting the clear colour where only the clear is are left out (covered_start.h).
+  // Quads painting the clear colour where only the clear is are left out (covered_start.h);
+  // batches that can join an earlier one without a pixel changing do (batch_order.h).
   const std::vector<uint32_t> hidden = start ? FindClearColourQuads(list, *start) : std::vector<uint32_t>{};
   const std::vector<MergedDraw> draws =
       MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices, hidden);
