@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -93,10 +93,15 @@ enum Role : uint8_t {
 };
 
 uint8_t RolesOf(const Component& c) {
-  thread_local std::unordered_map<const std::type_info*, uint8_t> cache;
+  // A small direct-mapped cache by type: a collision only means working the roles out again.
+  struct Slot {
+    const std::type_info* type = nullptr;
+    uint8_t roles = 0;
+  };
+  thread_local Slot slots[128];
   const std::type_info* type = &typeid(c);
-  auto it = cache.find(type);
-  if (it != cache.end()) return it->second;
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(type) >> 4) & 127];
+  if (slot.type == type) return slot.roles;
   uint8_t r = 0;
   if (dynamic_cast<const Canvas*>(&c)) r |= kCanvasRole;
   if (dynamic_cast<const CanvasGroup*>(&c)) r |= kGroupRole;
@@ -104,7 +109,7 @@ uint8_t RolesOf(const Component& c) {
   if (dynamic_cast<const Mask*>(&c)) r |= kMaskRole;
   if (dynamic_cast<const RectMask*>(&c)) r |= kRectMaskRole;
   if (dynamic_cast<const IOverlayDrawer*>(&c)) r |= kOverlayRole;
-  cache.emplace(type, r);
+  slot = {type, r};
   return r;
 }
 

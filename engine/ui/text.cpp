@@ -117,9 +117,22 @@ Text::CacheKey Text::Key(float rasterScale) const {
   return k;
 }
 
+bool Text::KeyMatches(const CacheKey& k, float rasterScale) const {
+  float width = 0, height = 0;
+  if (auto* t = GetTransform()) {
+    width = t->Size().x;
+    height = t->Size().y;
+  }
+  return k.size == fontSize && k.lineSpacing == lineSpacing && k.width == width && k.height == height &&
+         k.raster == rasterScale && k.bold == bold && k.wrap == wrap && k.richText == richText &&
+         k.justified == justified && k.alignment == alignment && k.color == color && k.tint == tint &&
+         k.text == text_ && k.font == font && k.spriteAsset == spriteAsset;
+}
+
 const render::TextLayout& Text::Layout(float rasterScale) const {
+  // Checked in place every frame a label is drawn; the key is built only on a change.
+  if (cached_ && KeyMatches(cacheKey_, rasterScale)) return layout_;
   CacheKey k = Key(rasterScale);
-  if (cached_ && k == cacheKey_) return layout_;
   layout_ = render::LayoutText(Runs(text_), Params(rasterScale));
   cacheKey_ = std::move(k);
   cached_ = true;

@@ -77,6 +77,8 @@ class Text : public Graphic, public ILayoutSource {
     bool operator==(const CacheKey&) const = default;
   };
   CacheKey Key(float rasterScale) const;
+  // Same as Key(rasterScale) == k, without building the key.
+  bool KeyMatches(const CacheKey& k, float rasterScale) const;
   std::vector<render::TextRun> Runs(const std::string& text) const;
   render::TextLayoutParams Params(float rasterScale) const;
 
