@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/media/texture.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw.h"
@@ -88,6 +91,69 @@ TEST_F(UiFixture, TextPreferredSizesAndStyles) {
   EXPECT_FLOAT_EQ(t->fontSize, 60);
   EXPECT_TRUE(t->bold);
   EXPECT_FALSE(t->SetStyle("Missing"));
+}
+
+// A label's cached layout follows every setting it depends on: after each change it draws
+// exactly what a new label with the same settings draws.
+TEST_F(UiFixture, TextLayoutFollowsEveryChange) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  auto make = [&](const char* name) {
+    auto* t = Box(name, canvas->GetTransform(), 0, 0, 300, 120)->Owner()->AddComponent<Text>();
+    t->fontSize = 30;
+    t->SetText("Bonjour tout le monde <b>gras</b>");
+    return t;
+  };
+  auto mesh = [](const Text& t, float raster) {
+    render::DrawList list;
+    DrawContext ctx;
+    ctx.rasterScale = raster;
+    t.PopulateMesh(list, ctx);
+    std::vector<float> out;
+    for (const auto& v : list.Vertices())
+      out.insert(out.end(), {v.x, v.y, v.u, v.v, float(v.color.r), float(v.color.g), float(v.color.b), float(v.color.a)});
+    return out;
+  };
+  struct Change {
+    const char* name;
+    std::function<void(Text&)> apply;
+    float raster = 1;
+  };
+  const Change changes[] = {
+      {"text", [](Text& t) { t.SetText("Au revoir"); }},
+      {"size", [](Text& t) { t.fontSize = 44; }},
+      {"bold", [](Text& t) { t.bold = true; }},
+      {"wrap", [](Text& t) { t.wrap = false; }},
+      {"alignment", [](Text& t) { t.alignment = TextAnchor::MiddleRight; }},
+      {"justified", [](Text& t) { t.justified = true; }},
+      {"line spacing", [](Text& t) { t.lineSpacing = 1.6f; }},
+      {"rich text off", [](Text& t) { t.richText = false; }},
+      {"colour", [](Text& t) { t.color = Color::Red(); }},
+      {"tint", [](Text& t) { t.tint = Color(0.5f, 0.5f, 0.5f, 1); }},
+      {"box width", [](Text& t) { t.GetTransform()->SetSizeDelta({180, 120}); }},
+      {"raster scale", [](Text&) {}, 2},
+  };
+  Text* cached = make("Cached");
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    mesh(*cached, 1);  // laid out and cached with the settings before the change
+    c.apply(*cached);
+    Text* fresh = make("Fresh");
+    fresh->SetText(cached->GetText());
+    fresh->fontSize = cached->fontSize;
+    fresh->bold = cached->bold;
+    fresh->wrap = cached->wrap;
+    fresh->alignment = cached->alignment;
+    fresh->justified = cached->justified;
+    fresh->lineSpacing = cached->lineSpacing;
+    fresh->richText = cached->richText;
+    fresh->color = cached->color;
+    fresh->tint = cached->tint;
+    fresh->GetTransform()->SetSizeDelta(cached->GetTransform()->SizeDelta());
+    const auto got = mesh(*cached, c.raster), want = mesh(*fresh, c.raster);
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(got, want);
+    loop.DestroyNow(fresh->Owner());
+  }
 }
 
 TEST_F(UiFixture, DrawListIsInWindowPixelsWithMasksClipsAndGroupAlpha) {
