@@ -211,21 +211,22 @@ engine::Template SearchRowTemplate() {
 ui_LineRankingSoft* MakeRankingSoftLine(engine::SceneObject* parent, const std::string& name, const std::string& label) {
   auto* t = LayoutChild(parent, name, 110);
   auto* line = t->Owner()->AddComponent<ui_LineRankingSoft>();
-  auto* caption = Text(t->Owner(), "Caption", 0, 0, 600, 50, ts::Label, Palette::TextMuted);
+  // The card's body is 920 wide.
+  auto* caption = Text(t->Owner(), "Caption", 0, 0, 560, 50, ts::Label, Palette::TextMuted);
   caption->SetText(label);
-  line->TextValue = Text(t->Owner(), "TextValue", 600, 0, 360, 60, ts::Label, Palette::Primary, false,
+  line->TextValue = Text(t->Owner(), "TextValue", 560, 0, 360, 60, ts::Label, Palette::Primary, false,
                          TextAnchor::MiddleRight);
-  line->Slider = Bar(t->Owner(), "Slider", 0, 66, 960, 24, Palette::Accent, false);
+  line->Slider = Bar(t->Owner(), "Slider", 0, 66, 920, 24, Palette::Accent, false);
   return line;
 }
 
 ui_LineGaugeRanking* MakePlacementLine(engine::SceneObject* parent, const std::string& name) {
   auto* t = LayoutChild(parent, name, 170);
   auto* line = t->Owner()->AddComponent<ui_LineGaugeRanking>();
-  line->TextGaugeName = Text(t->Owner(), "TextGaugeName", 0, 0, 560, 70, ts::Body, Palette::Text, true);
-  line->TextGaugeValue = Text(t->Owner(), "TextGaugeValue", 560, 0, 400, 80, ts::Heading, Palette::Primary, false,
+  line->TextGaugeName = Text(t->Owner(), "TextGaugeName", 0, 0, 520, 70, ts::Body, Palette::Text, true);
+  line->TextGaugeValue = Text(t->Owner(), "TextGaugeValue", 520, 0, 400, 80, ts::Heading, Palette::Primary, false,
                               TextAnchor::MiddleRight);
-  line->Slider = Bar(t->Owner(), "Slider", 0, 100, 960, 34, Palette::Primary);
+  line->Slider = Bar(t->Owner(), "Slider", 0, 100, 920, 34, Palette::Primary);
   return line;
 }
 
