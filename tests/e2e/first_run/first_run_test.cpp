@@ -373,9 +373,11 @@ TEST_F(FirstRunTest, ThePerformancePageLogsAStayAndFollowsTheRefresh) {
   ASSERT_TRUE(d().Tap("FooterToggle2"));
   d().Advance(1.5);
   EXPECT_EQ(opened(), 1);
-  for (auto& e : recorder->events)
-    if (e.name == "screen_open_performance")
+  for (auto& e : recorder->events) {
+    if (e.name == "screen_open_performance") {
       EXPECT_EQ(e.parameters, (std::vector<engine::cloud::Parameter>{{"display_mode", "GroupGauge"}}));
+    }
+  }
 
   auto* panel = engine::Scene::FindObjectOfType<ui_PanelPerformance>();
   ASSERT_NE(panel, nullptr);

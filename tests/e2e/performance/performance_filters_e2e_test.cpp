@@ -390,8 +390,11 @@ TEST_P(HomeButtonsE2E, OpenTheUsersLevelOrTheNationalRanking) {
     }
     if (c.mode == e_DisplayMode::GroupGauge) {
       // The all-gauges view names the focused user's level; nationally it names none.
-      if (*c.level) EXPECT_EQ(last.Value("aggr_by"), c.level);
-      else EXPECT_FALSE(last.Has("aggr_by"));
+      if (*c.level) {
+        EXPECT_EQ(last.Value("aggr_by"), c.level);
+      } else {
+        EXPECT_FALSE(last.Has("aggr_by"));
+      }
     } else {
       EXPECT_EQ(last.Value("aggr_by"), "player");
     }
