@@ -1,5 +1,7 @@
 #include "client/performance/perf_widgets.h"
 
+#include <algorithm>
+
 #include "client/scene/scene_style.h"
 #include "client/scene/scene_widgets.h"
 #include "engine/ui/image.h"
@@ -216,6 +218,26 @@ void FitToBody::OnLateFrame() {
   if (element->preferredHeight == h) return;
   element->preferredHeight = h;
   element->minHeight = h;
+  engine::ui::LayoutRebuilder::MarkForRebuild(element->Owner()->GetComponent<engine::ui::Transform>());
+}
+
+}  // namespace perfui
+
+namespace perfui {
+
+void StackedRows::OnLateFrame() {
+  float y = top;
+  for (const Row& row : rows) {
+    if (!row.value || !row.value->Enabled() || row.value->GetText().empty()) continue;
+    for (const auto& box : row.boxes)
+      if (box && box->AnchoredPosition().y != -y) box->SetAnchoredPosition({box->AnchoredPosition().x, -y});
+    y += step;
+  }
+  if (!element) return;
+  const float height = std::max(minHeight, y + bottom);
+  if (element->preferredHeight == height) return;
+  element->preferredHeight = height;
+  element->minHeight = height;
   engine::ui::LayoutRebuilder::MarkForRebuild(element->Owner()->GetComponent<engine::ui::Transform>());
 }
 

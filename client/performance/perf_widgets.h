@@ -103,3 +103,25 @@ class FitToBody : public engine::Component {
 };
 
 }  // namespace perfui
+
+namespace perfui {
+
+// Rows of a card one under the other from `top`, `step` apart, a row whose value text is
+// disabled or empty left out (its boxes keep their place and are not moved); with `element`,
+// the card is as tall as the rows shown plus `bottom` (at least `minHeight`).
+class StackedRows : public engine::Component {
+  ENGINE_COMPONENT(StackedRows)
+ public:
+  struct Row {
+    std::vector<engine::Ref<engine::ui::Transform>> boxes;  // moved together
+    engine::Ref<engine::ui::Text> value;                   // decides whether the row shows
+  };
+  std::vector<Row> rows;
+  float top = 0, step = 0, bottom = 0, minHeight = 0;
+  engine::Ref<engine::ui::LayoutElement> element;
+
+ protected:
+  void OnLateFrame() override;
+};
+
+}  // namespace perfui

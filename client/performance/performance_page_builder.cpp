@@ -215,6 +215,12 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   info->teamName = FittedText(card->Owner(), "teamName", 210, 138, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
   info->unitName = FittedText(card->Owner(), "unitName", 210, 172, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
   info->centerName = FittedText(card->Owner(), "centerName", 210, 206, textWidth, 40, ts::Small, Palette::TextMuted, false, 22);
+  // The level rows close up when one is empty (a unit shows its centre under its manager).
+  auto* rows = card->Owner()->AddComponent<perfui::StackedRows>();
+  rows->top = 138;
+  rows->step = 34;
+  for (engine::ui::Text* t : {info->teamName.Get(), info->unitName.Get(), info->centerName.Get()})
+    rows->rows.push_back({{t->GetTransform()->Owner()->Parent()->GetComponent<engine::ui::Transform>()}, t});
   auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
   searchT->SetSizeDelta({230, 80});
   searchT->Owner()->SetName("SearchButton");

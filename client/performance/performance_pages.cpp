@@ -53,35 +53,6 @@ void FitCard(engine::SceneObject* card, engine::ui::Transform* body) {
 
 namespace perfui {
 
-// The identity card's caption rows (activity, team, unit, centre) one under the other, the
-// hidden ones left out, and the card as tall as the rows shown.
-class IdentityRows : public engine::Component {
-  ENGINE_COMPONENT(IdentityRows)
- public:
-  static constexpr float kTop = 172, kStep = 58, kBottom = 22, kMinHeight = 220;
-  std::vector<std::pair<engine::Ref<engine::ui::Text>, engine::Ref<engine::ui::Text>>> rows;  // caption, value
-  engine::Ref<engine::ui::LayoutElement> element;
-
- protected:
-  void OnLateFrame() override {
-    float top = kTop;
-    for (auto& [caption, value] : rows) {
-      if (!value || !value->Enabled()) continue;
-      for (engine::ui::Text* t : {caption.Get(), value.Get()}) {
-        if (!t) continue;
-        engine::ui::Transform* tr = t->GetTransform();
-        if (tr->AnchoredPosition().y != -top) tr->SetAnchoredPosition({tr->AnchoredPosition().x, -top});
-      }
-      top += kStep;
-    }
-    const float height = std::max(kMinHeight, top + kBottom - (kStep - 52));
-    if (element && element->preferredHeight != height) {
-      element->preferredHeight = element->minHeight = height;
-      engine::ui::LayoutRebuilder::MarkForRebuild(element->Owner()->GetComponent<engine::ui::Transform>());
-    }
-  }
-};
-
 }  // namespace perfui
 
 namespace {
@@ -112,12 +83,18 @@ void BuildHomePage(engine::SceneObject* page) {
                                               &home->LabelPreCenter};
   engine::Ref<engine::ui::Text>* valRefs[] = {&home->LabelActivity, &home->LabelTeam, &home->LabelUnity,
                                               &home->LabelCenter};
-  auto* identityRows = id->AddComponent<perfui::IdentityRows>();
+  // The caption rows one under the other, those without a value left out; the card as tall
+  // as the rows shown.
+  auto* identityRows = id->AddComponent<perfui::StackedRows>();
   identityRows->element = id->GetComponent<engine::ui::LayoutElement>();
+  identityRows->top = 172;
+  identityRows->step = 58;
+  identityRows->bottom = 16;
+  identityRows->minHeight = 220;
   for (int i = 0; i < 4; ++i) {
     *preRefs[i] = Line(id, pre[i], 40, 172 + i * 58.f, 300, 52, ts::Label, Palette::TextMuted);
     *valRefs[i] = Line(id, val[i], 340, 172 + i * 58.f, 600, 52, ts::Label, Palette::Text, true);
-    identityRows->rows.emplace_back(*preRefs[i], *valRefs[i]);
+    identityRows->rows.push_back({{(*preRefs[i])->GetTransform(), (*valRefs[i])->GetTransform()}, *valRefs[i]});
   }
   auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {250, 150});
   scene::AddPanel(date->Owner(), Palette::Primary);
