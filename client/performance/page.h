@@ -15,7 +15,7 @@ struct Page {
   std::vector<Result> Results;
   std::optional<Result> Me;  // the user's own entity, or none
   std::vector<::GaugeJobs> GaugeJobs;
-  std::vector<::JobGauges> JobGauges;
+  std::optional<std::vector<::JobGauges>> JobGauges;  // none when the answer carries no "jobs_gauges"
 
   bool IsLastPage() const { return Next.empty(); }
   bool IsEmptyRanking() const { return Count <= 0; }

@@ -280,9 +280,10 @@ void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
                                  Spin(-1);
                                  if (!self) return;
                                  self->isRequestingGauges = false;
-                                 if (!page || !response || !response->IsSuccess()) return;
+                                 // No answer, a failure or no job list: the lists stay as they were.
+                                 if (!page || !response || !response->IsSuccess() || !page->JobGauges) return;
                                  DataHandler* data = self->Handler();
-                                 self->filters.ApplyAnswer(page->JobGauges, [data](int64_t id) {
+                                 self->filters.ApplyAnswer(*page->JobGauges, [data](int64_t id) {
                                    return data ? data->LoadJobById(id) : nullptr;
                                  });
                                  self->UpdateJobsDropdown();

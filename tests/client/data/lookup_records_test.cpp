@@ -145,13 +145,14 @@ TEST_F(Lookups, RelationsTurnBackIntoLoadedRecords) {
           "gauges": [{"full_gaue": "Ventes", "gauge_id": 0}, {"full_gauge": "x", "gauge_id": 8}]},
           {"job_id": 42, "gauges": []}]})");
   ASSERT_TRUE(page);
-  ASSERT_EQ(page->JobGauges.size(), 2u);
-  EXPECT_EQ(page->JobGauges[0].GetJob(Handler())->Name, "Vente");
-  EXPECT_EQ(page->JobGauges[1].GetJob(Handler())->Id, -1);
-  EXPECT_EQ(page->JobGauges[0].Gauges[0].Name, "Ventes");
-  EXPECT_EQ(page->JobGauges[0].Gauges[1].Name, "");  // only "full_gaue" names it
-  EXPECT_EQ(page->JobGauges[0].Gauges[0].ToGauge(Handler())->Id, 0);
-  EXPECT_EQ(page->JobGauges[0].Gauges[1].ToGauge(Handler()), nullptr);
+  ASSERT_TRUE(page->JobGauges.has_value());
+  ASSERT_EQ(page->JobGauges->size(), 2u);
+  EXPECT_EQ((*page->JobGauges)[0].GetJob(Handler())->Name, "Vente");
+  EXPECT_EQ((*page->JobGauges)[1].GetJob(Handler())->Id, -1);
+  EXPECT_EQ((*page->JobGauges)[0].Gauges[0].Name, "Ventes");
+  EXPECT_EQ((*page->JobGauges)[0].Gauges[1].Name, "");  // only "full_gaue" names it
+  EXPECT_EQ((*page->JobGauges)[0].Gauges[0].ToGauge(Handler())->Id, 0);
+  EXPECT_EQ((*page->JobGauges)[0].Gauges[1].ToGauge(Handler()), nullptr);
   EXPECT_TRUE(page->IsLastPage());
 }
 

@@ -7,6 +7,7 @@
 #include "client/performance/performance_standins.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
+#include "client/ui/loading_spin_handler.h"
 #include "tests/client/data/data_test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ class PanelFlowTest : public datatest::SessionFixture {
       s.set_keep_alive_max_count(1);  // no idle connection holds the server's stop
       s.Get("/api/ranking/filters/", [this](const httplib::Request&, httplib::Response& res) {
         if (filtersDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(filtersDelayMs.load()));
-        res.set_content(kFilters, "application/json");
+        res.set_content(filtersWithoutJobs ? R"({"count":0,"next":null,"results":[]})" : kFilters, "application/json");
       });
       s.Get("/api/ranking/", [this](const httplib::Request& req, httplib::Response& res) {
         const bool second = req.has_param("page");
@@ -90,7 +91,26 @@ class PanelFlowTest : public datatest::SessionFixture {
   DataRefresh* refresh = nullptr;
   std::vector<Shown> shown;
   std::atomic<int> filtersDelayMs{0};
+  std::atomic<bool> filtersWithoutJobs{false};
 };
+
+// A filters answer without a job list (an older server) changes nothing: the lists and the
+// choice stay, the completion does not run, the spinner comes down.
+TEST_F(PanelFlowTest, AFiltersAnswerWithoutJobListLeavesTheListsAsTheyWere) {
+  Settle();
+  ASSERT_FALSE(panel->filters.JobsDropdown.options.empty());
+  const auto jobs = panel->filters.JobsDropdown.options;
+  const auto gauges = panel->filters.GaugesDropdown.options;
+  filtersWithoutJobs = true;
+  bool completed = false;
+  panel->UpdateAvaibleGauges([&] { completed = true; });
+  ASSERT_TRUE(RunUntil([&] { return !panel->isRequestingGauges; }));
+  RunFor(0.3);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(panel->filters.JobsDropdown.options, jobs);
+  EXPECT_EQ(panel->filters.GaugesDropdown.options, gauges);
+  EXPECT_EQ(LoadingSpinHandler::Instance() ? LoadingSpinHandler::Instance()->InstanceWaitingAmount() : 0, 0);
+}
 
 TEST_F(PanelFlowTest, ABurstOfChangesSendsOneRequest) {
   Settle();
