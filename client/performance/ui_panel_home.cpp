@@ -17,11 +17,6 @@
 
 namespace {
 
-void Spin(int delta) {
-  if (auto* spinner = LoadingSpinHandler::Instance())
-    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
-}
-
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return "";
@@ -94,7 +89,7 @@ void ui_PanelHome::SetupData() {
   ++setupRuns;
   bounds = PerformancePeriods::HomeMonth(DateTime::Now(), _monthBefore, &currentDate);
   const HomeUser u = User();
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   auto answers = std::make_shared<int>(0);
   playerGaugesId.clear();
   teamGaugesId.clear();
@@ -102,7 +97,7 @@ void ui_PanelHome::SetupData() {
   engine::Ref<ui_PanelHome> self(this);
   auto complete = [self, answers, u] {
     if (!self || ++*answers < 2) return;
-    Spin(-1);
+    LoadingSpinHandler::Step(-1);
     self->unionGaugesId = self->playerGaugesId;
     for (int64_t id : self->teamGaugesId)
       if (std::find(self->unionGaugesId.begin(), self->unionGaugesId.end(), id) == self->unionGaugesId.end())
@@ -159,7 +154,7 @@ int64_t ui_PanelHome::SelectedGauge() const {
 }
 
 void ui_PanelHome::UpdateGauges() {
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   const int role = User().role;
   auto calls = std::make_shared<int>(0);
   const int expected = role == 1 ? 2 : 3;
@@ -172,7 +167,7 @@ void ui_PanelHome::UpdateGauges() {
     Show(self->LineNoGauge, !any);
     if (self->DropdownSelector && self->DropdownSelector->Owner()->Parent())
       self->DropdownSelector->Owner()->Parent()->SetActive(any);
-    Spin(-1);
+    LoadingSpinHandler::Step(-1);
     self->StartTask(self->LayoutRefresh());
   };
   UpdatePersonalPlacementGauge(callback);

@@ -7,15 +7,6 @@
 #include "client/ui/loading_spin_handler.h"
 #include "engine/locale/culture.h"
 
-namespace {
-
-void Spin(int delta) {
-  if (auto* spinner = LoadingSpinHandler::Instance())
-    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
-}
-
-}  // namespace
-
 DataHandler* ui_PanelPerformance::Handler() const { return DataHandler::Instance(); }
 
 void ui_PanelPerformance::OnCreate() {
@@ -246,13 +237,13 @@ void ui_PanelPerformance::RequestGauges(bool _addMode) {
     url = RankingQuery::MergeIntoNext(lastPage->Next, fields);
     query_.clear();
   }
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   ++rankingRequestsSent;
   engine::Ref<ui_PanelPerformance> self(this);
   const e_Periodicity periodicity = scopePeriodicity;
   PerformanceRequests::GetPage(*data, url, query_, [self, _addMode, periodicity](std::shared_ptr<Page> page,
                                                                                  HttpResponse*) {
-    Spin(-1);
+    LoadingSpinHandler::Step(-1);
     if (!self) return;
     self->lastPage = page;
     static const std::vector<Result> none;
@@ -273,11 +264,11 @@ void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
   const auto fields = RankingQuery::RankingFiltersFields(query);
   if (!fields) return;
   isRequestingGauges = true;
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   engine::Ref<ui_PanelPerformance> self(this);
   PerformanceRequests::GetPage(*data, data->Url->RankingFilters(), *fields,
                                [self, callback](std::shared_ptr<Page> page, HttpResponse* response) {
-                                 Spin(-1);
+                                 LoadingSpinHandler::Step(-1);
                                  if (!self) return;
                                  self->isRequestingGauges = false;
                                  // No answer, a failure or no job list: the lists stay as they were.

@@ -20,11 +20,6 @@
 
 namespace {
 
-void Spin(int delta) {
-  if (auto* spinner = LoadingSpinHandler::Instance())
-    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
-}
-
 // "Equipe 5" -> "5" (only when the name begins with the word).
 std::string StripLeading(const std::string& name, const std::string& word) {
   if (name.rfind(word, 0) != 0) return name;
@@ -158,10 +153,10 @@ void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::s
     if (rankingView) UpdateScopeEntity(e_ScopeEntity::team);
     return;
   }
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   engine::Ref<ui_PanelPerformance> self(this);
   data->LoadPlayerDetailsById(id, [self, rankingView, previousScope](std::shared_ptr<PlayerDetails> player) {
-    Spin(-1);
+    LoadingSpinHandler::Step(-1);
     if (!self) return;
     if (!player) {  // the focus stays as it was, and so does what is ranked
       self->UpdateScopeEntity(previousScope);
@@ -183,11 +178,11 @@ void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
       ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
       return;
     }
-    Spin(+1);
+    LoadingSpinHandler::Step(+1);
     engine::Ref<ui_PanelPerformance> self(this);
     const e_ScopeEntity scope = query.scopeEntity;
     data->LoadPlayerDetailsById(id, [self, scope](std::shared_ptr<PlayerDetails> player) {
-      Spin(-1);
+      LoadingSpinHandler::Step(-1);
       if (!self) return;
       if (!player) {
         self->UpdateScopeEntity(scope);  // back to the focused entity's id

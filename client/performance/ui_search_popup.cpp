@@ -11,11 +11,6 @@
 
 namespace {
 
-void Spin(int delta) {
-  if (auto* spinner = LoadingSpinHandler::Instance())
-    spinner->SetInstanceWaitingAmount(spinner->InstanceWaitingAmount() + delta);
-}
-
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return "";
@@ -84,11 +79,11 @@ void SearchRequests::Search(const std::string& text, e_ScopeEntity entity, int r
                             const std::string& filterLevel, std::optional<int64_t> filterId, ResultsCallback onGet) {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
-  Spin(+1);
+  LoadingSpinHandler::Step(+1);
   engine::Ref<SearchRequests> self(this);
   DataSearch(*data, text, entity, role, onlyEnabled, filterLevel, filterId,
              [self, onGet](std::optional<std::vector<SearchEntry>> entries, HttpResponse* response) {
-               Spin(-1);
+               LoadingSpinHandler::Step(-1);
                if (!self) return;
                if (!response || !response->IsSuccess() || !entries) {
                  if (auto* popup = PopupHandler::Instance())
@@ -246,10 +241,10 @@ void ui_SearchPopup::DisplayDefaultResult() {
       return;
     case e_DefaultList::TeamPlayers: {
       if (!teamMe) return;
-      Spin(+1);
+      LoadingSpinHandler::Step(+1);
       engine::Ref<ui_SearchPopup> self(this);
       data->LoadTeamPlayersList(teamMe->Id, false, [self](std::shared_ptr<std::vector<PlayerShort>> players) {
-        Spin(-1);
+        LoadingSpinHandler::Step(-1);
         if (self && players) self->ShowList(PlayerEntries(*players));
       });
       return;

@@ -14,6 +14,10 @@ class LoadingSpinHandler : public Root::DesignPatterns::SceneSingleton<LoadingSp
 
   int InstanceWaitingAmount() const { return instanceWaitingAmount; }
   void SetInstanceWaitingAmount(int value);
+  // One request more (+1) or fewer (-1) on the scene's spinner; nothing without one.
+  static void Step(int delta) {
+    if (auto* spinner = Instance()) spinner->SetInstanceWaitingAmount(spinner->instanceWaitingAmount + delta);
+  }
 
   void DisplayLoader();
   void CloseLoader();
