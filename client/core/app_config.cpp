@@ -1,5 +1,7 @@
 #include "client/core/app_config.h"
 
+#include "palmares_source_dir.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

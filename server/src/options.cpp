@@ -1,3 +1,4 @@
+#include "palmares_source_dir.h"
 #include "server/src/options.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+#include "palmares_source_dir.h"
 #include <gtest/gtest.h>
 #include <sstream>
 #include <set>

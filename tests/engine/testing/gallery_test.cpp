@@ -1,5 +1,6 @@
 // The gallery scene: its screenshot against the stored reference (offscreen, with a
 // tolerance), and its widgets driven the way a person would.
+#include "palmares_source_dir.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
