@@ -102,9 +102,9 @@ void Texture::OnUploaded() {
   }
 }
 
-size_t Texture::MemoryBytes() const {
-  return data_.size() + (gpu_ ? TextureDataSize(format_, width_, height_) : 0);
-}
+size_t Texture::GpuBytes() const { return gpu_ ? TextureDataSize(format_, width_, height_) : 0; }
+
+size_t Texture::MemoryBytes() const { return CpuBytes() + GpuBytes(); }
 
 namespace {
 struct RegistryState {

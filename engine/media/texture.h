@@ -85,7 +85,11 @@ class Texture {
   void ReleaseGpu() { gpu_.reset(); }
   // Called by the renderer after upload: drops CPU data unless it must be kept.
   void OnUploaded();
-  // Bytes held on the CPU plus an estimate of the GPU copy.
+  // Bytes this texture holds: its CPU copy (the capacity of the buffer), and its GPU copy as
+  // uploaded (the size of its one level; 0 before the first upload and after ReleaseGpu).
+  size_t CpuBytes() const { return data_.capacity(); }
+  size_t GpuBytes() const;
+  // CpuBytes() + GpuBytes().
   size_t MemoryBytes() const;
 
  private:

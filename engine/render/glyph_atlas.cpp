@@ -25,6 +25,12 @@ void GlyphAtlas::NewPage() {
   shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
+size_t GlyphAtlas::PageBytes() const {
+  size_t n = 0;
+  for (auto& p : pages_) n += p->CpuBytes();
+  return n;
+}
+
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
   if (w + 2 * kPadding > pageSize_ || h + 2 * kPadding > pageSize_) return false;
   if (pages_.empty()) NewPage();

@@ -34,6 +34,8 @@ class GlyphAtlas {
   const std::vector<std::shared_ptr<media::Texture>>& Pages() const { return pages_; }
   int PageSize() const { return pageSize_; }
   size_t GlyphCount() const { return glyphs_.size(); }
+  // Bytes of the pages' CPU copies.
+  size_t PageBytes() const;
 
  private:
   bool Place(int w, int h, int& x, int& y);

@@ -21,6 +21,8 @@ class RenderTarget {
   void Bind();
   // The colour buffer, row 0 = bottom (see media/image.h). Binds the target.
   media::Image ReadPixels();
+  // Bytes of its colour and stencil (or depth-stencil) buffers.
+  size_t Bytes() const { return size_t(width_) * size_t(height_) * size_t(4 + stencilBytes_); }
 
  private:
   RenderTarget() = default;
@@ -29,6 +31,7 @@ class RenderTarget {
   unsigned fbo_ = 0;
   unsigned color_ = 0;
   unsigned depthStencil_ = 0;
+  int stencilBytes_ = 4;  // bytes a pixel of depthStencil_
 };
 
 // Reads the currently bound framebuffer (e.g. a window's default one), row 0 = bottom.
