@@ -244,6 +244,27 @@ std::optional<media::Image> Host::Capture(std::string* error) {
   return s.target->ReadPixels();
 }
 
+bool Host::CaptureToPng(const std::string& path, std::string* error) {
+  auto& s = *state_;
+  if (!s.renderer) {
+    if (error) *error = "no renderer in headless mode: run with a display or with EGL offscreen rendering";
+    return false;
+  }
+  if (s.mode == HostMode::Window) {
+    SDL_GL_MakeCurrent(s.window, s.glContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    s.offscreen->MakeCurrent();
+    s.target->Bind();
+  }
+  s.DrawFrame();
+  const int w = s.pixelW, h = s.pixelH;
+  return media::SavePngBands(path, w, h, 64, [w, h](int top, int count, uint8_t* rows) {
+    render::ReadFramebufferRowsTopDown(w, h, top, count, rows);
+    return true;
+  }, error);
+}
+
 void Host::Run(const std::function<bool()>& keepGoing) {
   auto& s = *state_;
   RealClock clock;

@@ -1,5 +1,8 @@
 #include "engine/render/render_target.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/render/gl.h"
 
 namespace engine::render {
@@ -53,6 +56,21 @@ media::Image ReadFramebuffer(int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   return img;
+}
+
+void ReadFramebufferRowsTopDown(int width, int height, int top, int count, uint8_t* dst) {
+  if (width <= 0 || count <= 0) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // GL rows run bottom-up: picture rows top .. top + count - 1 are GL rows
+  // height - top - count .. height - top - 1, read bottom first and then turned over.
+  glReadPixels(0, height - top - count, width, count, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int a = 0, b = count - 1; a < b; ++a, --b) {
+    std::memcpy(swap.data(), dst + size_t(a) * row, row);
+    std::memcpy(dst + size_t(a) * row, dst + size_t(b) * row, row);
+    std::memcpy(dst + size_t(b) * row, swap.data(), row);
+  }
 }
 
 }  // namespace engine::render

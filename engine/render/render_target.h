@@ -36,5 +36,9 @@ class RenderTarget {
 
 // Reads the currently bound framebuffer (e.g. a window's default one), row 0 = bottom.
 media::Image ReadFramebuffer(int width, int height);
+// Reads `count` rows of the currently bound framebuffer of the given height into dst
+// (width * 4 bytes a row), picture row `top` (0 = the TOP row) first: a band of a
+// screenshot, so that a picture can be written without holding all of it.
+void ReadFramebufferRowsTopDown(int width, int height, int top, int count, uint8_t* dst);
 
 }  // namespace engine::render
