@@ -1,6 +1,8 @@
 #pragma once
-// An offscreen framebuffer (FBO): RGBA8 colour and 24/8 depth-stencil. Needs a
-// current GLES3 context; create, use and destroy it with that context current.
+// An offscreen framebuffer (FBO): RGBA8 colour and an 8-bit stencil (masks; nothing here
+// draws with depth), falling back to 24/8 depth-stencil where a stencil-only buffer is not
+// renderable. Needs a current GLES3 context; create, use and destroy it with that context
+// current.
 #include <memory>
 #include <string>
 
