@@ -111,7 +111,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
     Fail(error, "audio: cannot open " + path);
     return nullptr;
   }
-  std::vector<uint8_t> body((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // One allocation of the file's size (a byte-by-byte read grows the vector by doubling and
+  // keeps up to twice the body).
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekg(0, std::ios::beg);
+  std::vector<uint8_t> body(size > 0 ? size_t(size) : 0);
+  if (size > 0 && !f.read(reinterpret_cast<char*>(body.data()), std::streamsize(size))) {
+    Fail(error, "audio: cannot read " + path);
+    return nullptr;
+  }
   if (name.empty()) name = std::filesystem::path(path).stem().string();
   return LoadMemory(std::move(name), std::move(body), error);
 }
