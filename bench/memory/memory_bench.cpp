@@ -1,5 +1,6 @@
 // Peak memory, in one run, side by side: the bare offscreen context (bare_context: the same
 // EGL + OpenGL ES 3 context the headless app opens, 1080 x 1920, one frame read back), the
+// same with one frame of a rectangle, a sprite and a line of text (bare_context --draw), the
 // date-selector scene (`palmares --scene date-selector`, tools/date_selector.scenario) and
 // the headless tour (tools/tour.scenario against the reference server with the demo
 // organisation, in process, on an ephemeral loopback port, from a first start).
@@ -8,6 +9,7 @@
 // (PALMARES_MEMORY_REPORT, engine/platform/memory_report.h), shown below the peaks.
 // Usage: memory_bench [--runs N]   (the median of N runs of each; default 1)
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
   const int devNull = open("/dev/null", O_WRONLY);
   if (devNull >= 0) dup2(devNull, STDERR_FILENO);
   Result bare = Median(runs, [&] { return Run({bin + "/bare_context"}); });
+  Result drawn = Median(runs, [&] { return Run({bin + "/bare_context", "--draw"}); });
   Result dateSelector = Median(runs, [&] {
     return Run({bin + "/palmares", "--scene", "date-selector", "--headless", "--scenario",
                 (source / "tools/date_selector.scenario").string(), "--screenshots", (dir / "shots").string()});
@@ -154,28 +157,36 @@ int main(int argc, char** argv) {
   fs::remove_all(dir, ec);
 
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("memory_bench: peak RSS (wait4 ru_maxrss = VmHWM), %u cores, LP_NUM_THREADS=%s, median of %d run(s)\n",
-              std::thread::hardware_concurrency(), threads ? threads : "(unset)", runs);
-  std::printf("%-32s %14s %14s %14s\n", "", "bare context", "date-selector", "tour");
-  auto status = [](const Result& r) { return r.ok ? "ok" : "FAILED"; };
-  std::printf("%-32s %14s %14s %14s\n", "run", status(bare), status(dateSelector), status(tour));
-  std::printf("%-32s %11.1f MB %11.1f MB %11.1f MB\n", "peak RSS", bare.maxRssKb / 1024.0, dateSelector.maxRssKb / 1024.0,
-              tour.maxRssKb / 1024.0);
-  std::printf("%-32s %14s %11.1f MB %11.1f MB\n", "above the bare context", "",
-              (dateSelector.maxRssKb - bare.maxRssKb) / 1024.0, (tour.maxRssKb - bare.maxRssKb) / 1024.0);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+  std::printf("memory_bench: peak RSS (wait4 ru_maxrss = VmHWM), %d of %u cores, LP_NUM_THREADS=%s, median of %d run(s)\n",
+              cores, std::thread::hardware_concurrency(), threads ? threads : "(unset)", runs);
+  const Result* columns[] = {&bare, &drawn, &dateSelector, &tour};
+  auto row = [&](const char* name, const std::function<std::string(const Result&)>& cell) {
+    std::printf("  %-30s", name);
+    for (const Result* r : columns) std::printf(" %14s", cell(*r).c_str());
+    std::printf("\n");
+  };
+  auto mb = [](double kb) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MB", kb / 1024.0);
+    return std::string(buf);
+  };
+  std::printf("  %-30s %14s %14s %14s %14s\n", "", "bare context", "bare + 1 draw", "date-selector", "tour");
+  row("run", [](const Result& r) { return std::string(r.ok ? "ok" : "FAILED"); });
+  row("peak RSS", [&](const Result& r) { return mb(double(r.maxRssKb)); });
+  row("above the bare context", [&](const Result& r) { return mb(double(r.maxRssKb - bare.maxRssKb)); });
   std::printf("at exit (engine counters, PALMARES_MEMORY_REPORT):\n");
   std::vector<std::string> names = tour.order;
-  for (const Result* r : {&dateSelector, &bare})
+  for (const Result* r : {&dateSelector, &drawn, &bare})
     for (const std::string& name : r->order)
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  for (const std::string& name : names) {
-    auto cell = [&name](const Result& r) {
+  for (const std::string& name : names)
+    row(name.c_str(), [&name](const Result& r) {
       auto it = r.report.find(name);
       return it == r.report.end() ? std::string("-") : it->second;
-    };
-    std::printf("  %-30s %14s %14s %14s\n", name.c_str(), cell(bare).c_str(), cell(dateSelector).c_str(),
-                cell(tour).c_str());
-  }
+    });
   std::printf("memory_bench: tour peak %.1f MB (goal <= 120 MB)\n", tour.maxRssKb / 1024.0);
-  return bare.ok && dateSelector.ok && tour.ok ? 0 : 1;
+  return bare.ok && drawn.ok && dateSelector.ok && tour.ok ? 0 : 1;
 }
