@@ -81,11 +81,13 @@ void BuildAppScene(engine::Loop& loop, const SceneAssets& assets) {
   parts.refresh = refresh;
   parts.push = push;
   parts.canvas = engine::ui::CreateCanvas("Canvas")->Owner();
-  auto* overlay = engine::ui::CreateCanvas("PopupCanvas");
-  overlay->sortOrder = 10;
-  parts.overlayCanvas = overlay->Owner();
+  // The message box sits above the spinner: a question asked while a request is pending
+  // (the back key's) must be answerable.
   auto* spinner = engine::ui::CreateCanvas("SpinnerCanvas");
-  spinner->sortOrder = 20;
+  spinner->sortOrder = 10;
+  auto* overlay = engine::ui::CreateCanvas("PopupCanvas");
+  overlay->sortOrder = 20;
+  parts.overlayCanvas = overlay->Owner();
   parts.spinnerCanvas = spinner->Owner();
 
   BuildPopup(parts);

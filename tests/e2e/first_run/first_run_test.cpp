@@ -245,6 +245,43 @@ TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
   EXPECT_EQ(app().EventCount("load_data_error"), 1);
 }
 
+// The splash has no control of its own: its popup is the only way to the login form. The
+// back key's question goes over it and « Annuler » gives it back, its OK still leading on.
+TEST_F(FirstRunTest, BackKeyOverTheFailedLoadPopupGivesItBackOnCancel) {
+  engine::device::ClearQuitRequest();
+  LogInToMain();
+  server_->SetFault("api/gauges/", 500);
+  app().Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  ASSERT_EQ(Text("TextTitle"), "Impossible de se connecter");
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_FALSE(engine::device::QuitRequested());
+  ASSERT_TRUE(d().IsVisible("Popup"));
+  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
+  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
+  EXPECT_TRUE(d().IsVisible("AutoLoginScreen"));
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_TRUE(Until("LoginScreen", 2));
+}
+
+// The same on the login form: the error's OK (which empties the password) is not lost.
+TEST_F(FirstRunTest, BackKeyOverALoginErrorKeepsItsOk) {
+  engine::device::ClearQuitRequest();
+  server_->SetFault("api/authenticate/", 503);
+  LogIn();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "");
+  EXPECT_FALSE(d().IsVisible("Popup"));
+}
+
 TEST_F(FirstRunTest, BackKeyAsksBeforeQuittingFromTheMainWindow) {
   LogInToMain();
   d().PressKey(engine::Key::Escape);
