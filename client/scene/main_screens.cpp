@@ -22,6 +22,7 @@
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_quick_sound.h"
 #include "client/ui/ui_simple_window.h"
+#include "client/ui/ui_window_group_handler.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/mask.h"
@@ -245,6 +246,12 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // does not switch the first one on.
   selection->uiFooterToggles[1]->GetComponent<engine::ui::Toggle>()->SetIsOnWithoutNotify(true);
   snap->onPageChanged.AddPersistentListener(selection, &ui_FooterSelection::SwitchToggle);
+  // The switch that freezes the pages and the footer while a game is in play or a
+  // full-screen popup is shown. The page view has no scroll view of its own: PageSnap
+  // takes the swipes.
+  auto* windowGroup = window->AddComponent<Root::Modules::UI::ui_WindowGroupHandler>();
+  windowGroup->horizontalScrollSnap = snap;
+  windowGroup->footer = selection;
 
   // The performance page follows the data refresh, and a stay of a second on it is logged.
   if (auto* perf = performancePage->GetComponentInChildren<ui_PanelPerformance>(true)) {

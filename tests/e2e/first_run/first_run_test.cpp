@@ -10,6 +10,7 @@
 #include "client/shell/data_refresh.h"
 #include "client/shell/settings_manager.h"
 #include "client/ui/loading_spin_handler.h"
+#include "client/ui/ui_window_group_handler.h"
 #include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
@@ -322,6 +323,41 @@ TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   EXPECT_EQ(snap->CurrentPage(), 3);
   EXPECT_TRUE(on(3));
   EXPECT_FALSE(on(4));
+}
+
+// The scene's window group handler freezes the real footer and page view (a game in play,
+// a full-screen popup) and releases them.
+TEST_F(FirstRunTest, TheWindowGroupHandlerFreezesAndReleasesTheFooterAndTheSwipe) {
+  LogInToMain();
+  auto* handler = Root::Modules::UI::ui_WindowGroupHandler::Instance();
+  ASSERT_NE(handler, nullptr);
+  auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  auto on = [&](int i) {
+    return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+  };
+  d().SetRealTime(false);
+  d().Advance(0.5);
+  ASSERT_EQ(snap->CurrentPage(), 1);
+  handler->DisableScroll();
+  ASSERT_TRUE(d().Tap("FooterToggle4"));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_TRUE(on(1));
+  EXPECT_FALSE(on(4));
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_TRUE(on(1));
+
+  handler->EnableScroll();
+  ASSERT_TRUE(d().Tap("FooterToggle4"));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 4);
+  EXPECT_TRUE(on(4));
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 3);
+  EXPECT_TRUE(on(3));
 }
 
 TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
