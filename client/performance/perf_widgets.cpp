@@ -149,11 +149,11 @@ std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* pare
   for (size_t i = 0; i < labels.size(); ++i) {
     auto* t = engine::ui::CreateUiObject("Toggle" + std::to_string(i), parent);
     t->Owner()->AddComponent<engine::ui::LayoutElement>()->preferredWidth = chipWidth;
+    // The soft accent pill is the "on" look; the plain one over it fades in while off.
     auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
-    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
-    auto* on = scene::Stretch("On", t->Owner());
-    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
-    toggle->graphic->raycastTarget = false;
+    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::AccentSoft);
+    auto* off = scene::AddPill(scene::Stretch("Off", t->Owner())->Owner(), Palette::InputFill);
+    off->raycastTarget = false;
     auto* label = scene::Label("Label", t->Owner(), labels[i], scene::TypeSize::Small, Palette::Primary, true,
                                TextAnchor::MiddleCenter);
     label->raycastTarget = false;
@@ -162,6 +162,7 @@ std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* pare
     fit->label = label;
     fit->minSize = 22;
     toggle->SetIsOnWithoutNotify(false);
+    scene::DressToggle(toggle, off);
     toggles.emplace_back(toggle);
   }
   return toggles;

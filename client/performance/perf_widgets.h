@@ -34,7 +34,8 @@ engine::ui::Transform* LayoutChild(engine::SceneObject* parent, const std::strin
                                    bool active = true);
 
 // A row of equal chips (toggles with a pill look), one per label, left to right inside the
-// parent's `width`; their labels shrink to fit. The toggles start off and in no group.
+// parent's `width`; their labels shrink to fit. The toggles start off and in no group, and
+// wear StylizedToggle (an "Off" pill fading over the "on" look, a veil while not interactable).
 std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* parent,
                                                        const std::vector<std::string>& labels, float width);
 

@@ -11,7 +11,6 @@
 #include "client/scene/scene_style.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/push_set_up.h"
-#include "client/shell/stylized_toggle.h"
 #include "client/shell/ui_first_launch.h"
 #include "client/shell/ui_footer_panel.h"
 #include "client/shell/ui_footer_selection.h"
