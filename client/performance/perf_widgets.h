@@ -20,7 +20,10 @@ namespace perfui {
 engine::ui::Slider* MakeBar(engine::SceneObject* parent, const std::string& name, engine::ui::Color fill,
                             float height = 28, bool withHandle = true);
 
-// A white rounded dropdown with its list template below it.
+// A white rounded dropdown wearing DropdownEx: its list opens below it or, from the lower
+// half of the screen, above it (an upward copy of the control beside it, same name), no
+// taller than the room there; a darker dot shows while it is open. Screens read and write
+// the returned (downward) dropdown: DropdownEx keeps the copy in step with it.
 engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::string& name,
                                    const std::vector<std::string>& options = {});
 
