@@ -360,6 +360,76 @@ TEST_F(FirstRunTest, TheWindowGroupHandlerFreezesAndReleasesTheFooterAndTheSwipe
   EXPECT_TRUE(on(3));
 }
 
+// On a desktop window the keyboard is an input source: the arrows step through the pages
+// (the footer's option list is the main window's element, wrapping at both ends), the list
+// follows a swipe, a frozen footer does not move, and a text field keeps its arrows. The
+// back key still asks once. Without a keyboard (touch) the arrows do nothing.
+TEST_F(FirstRunTest, OnADesktopWindowTheArrowsStepThroughThePages) {
+  for (bool keyboard : {false, true}) {
+    SCOPED_TRACE(keyboard ? "keyboard" : "touch");
+    app_.reset();
+    app_.emplace(server_->BaseUrl());
+    app().keyboardInput = keyboard;
+    app().Start();
+    d().SetRealTime(true);
+    LogInToMain();
+    auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+    auto on = [&](int i) {
+      return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+    };
+    auto press = [&](engine::Key key) {
+      d().PressKey(key);
+      d().Advance(0.4);  // the page snaps on the manual clock
+    };
+    d().SetRealTime(false);
+    d().Advance(0.5);
+    ASSERT_EQ(snap->CurrentPage(), 1);
+    press(engine::Key::Right);
+    if (!keyboard) {
+      EXPECT_EQ(snap->CurrentPage(), 1);
+      continue;
+    }
+    EXPECT_EQ(snap->CurrentPage(), 2);
+    EXPECT_TRUE(on(2));
+    press(engine::Key::Left);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 0);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 4) << "the list wraps";
+    EXPECT_TRUE(on(4));
+    ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
+    d().Advance(0.4);
+    ASSERT_EQ(snap->CurrentPage(), 3);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "the list follows the swipe";
+
+    auto* handler = Root::Modules::UI::ui_WindowGroupHandler::Instance();
+    ASSERT_NE(handler, nullptr);
+    handler->DisableScroll();
+    press(engine::Key::Right);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "a frozen footer does not move";
+    handler->EnableScroll();
+
+    WaitForPages();
+    ASSERT_TRUE(d().Tap("SearchButton")) << d().LastError();
+    ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("searchField"); }, 5)) << d().LastError();
+    d().Advance(0.5);  // the popup's opening
+    ASSERT_TRUE(d().Type("searchField", "age"));
+    ASSERT_EQ(Text("searchField"), "age");
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "the arrows move the field's caret";
+    EXPECT_EQ(Text("searchField"), "age");
+
+    engine::device::ClearQuitRequest();
+    d().PressKey(engine::Key::Escape);
+    ASSERT_TRUE(d().IsVisible("Popup"));
+    EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+    ASSERT_TRUE(d().Tap("ButtonCancel"));
+    EXPECT_FALSE(d().IsVisible("Popup"));
+    EXPECT_FALSE(engine::device::QuitRequested());
+  }
+}
+
 TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
