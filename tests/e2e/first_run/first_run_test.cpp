@@ -10,6 +10,7 @@
 #include "client/shell/data_refresh.h"
 #include "client/shell/settings_manager.h"
 #include "client/ui/loading_spin_handler.h"
+#include "client/ui/stylized_toggle.h"
 #include "client/ui/ui_window_group_handler.h"
 #include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"
@@ -457,6 +458,35 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   ASSERT_TRUE(d().Tap("SoundToggle"));
   ASSERT_TRUE(d().Tap("SettingsCloseButton"));
   EXPECT_TRUE(SettingsManager::Instance()->IsSoundsOn());
+}
+
+// The settings switches wear the toggle dressing: a tap fades the "off" look in or out over
+// 0.2 s, and a switch the screen sets silently (the stored setting) shows it at once.
+TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
+  LogInToMain();
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  d().SetRealTime(false);
+  auto overlay = [&](const char* name) {
+    auto* dress = d().Find(name)->GetComponent<StylizedToggle>();
+    return dress && dress->_onImage ? dress->_onImage->color.a : -1.f;
+  };
+  ASSERT_FLOAT_EQ(overlay("MusicToggle"), 0.f);  // on
+  ASSERT_TRUE(d().Tap("MusicToggle"));
+  d().Advance(0.1);
+  EXPECT_GT(overlay("MusicToggle"), 0.1f);
+  EXPECT_LT(overlay("MusicToggle"), 0.9f);
+  d().Advance(0.15);
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);
+  ASSERT_TRUE(d().Tap("SettingsValidateButton"));
+
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);  // read back off
+  ASSERT_TRUE(d().Tap("MusicToggle"));
+  d().Advance(0.25);
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 0.f);
+  EXPECT_FLOAT_EQ(overlay("SoundToggle"), 0.f);
 }
 
 TEST_F(FirstRunTest, RevokedTokenOnResumeRemovesTheStoredToken) {
