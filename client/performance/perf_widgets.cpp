@@ -86,6 +86,8 @@ engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::strin
     tmpl->SetAnchoredPosition({0, upward ? 8.f : -8.f});
     tmpl->SetSizeDelta({0, 6 * 84});
     scene::AddPanel(tmpl->Owner(), Palette::Surface);
+    // The rounded panel shapes the list: the first and last items stop at its corners.
+    tmpl->Owner()->AddComponent<engine::ui::Mask>();
     Transform* viewport = scene::Stretch("Viewport", tmpl->Owner());
     Transform* content = engine::ui::CreateUiObject("Content", viewport->Owner());
     content->SetAnchors({0, 1}, {1, 1});
