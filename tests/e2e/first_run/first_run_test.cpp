@@ -13,6 +13,7 @@
 #include "client/ui/stylized_toggle.h"
 #include "client/ui/ui_window_group_handler.h"
 #include "engine/cloud/analytics_client.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/json/json.h"
@@ -361,11 +362,12 @@ TEST_F(FirstRunTest, TheWindowGroupHandlerFreezesAndReleasesTheFooterAndTheSwipe
   EXPECT_TRUE(on(3));
 }
 
-// On a desktop window the keyboard is an input source: the arrows step through the pages
+// On a desktop window the keyboard is an input source: Tab and Return carry the login form,
+// the arrows step through the pages
 // (the footer's option list is the main window's element, wrapping at both ends), the list
 // follows a swipe, a frozen footer does not move, and a text field keeps its arrows. The
 // back key still asks once. Without a keyboard (touch) the arrows do nothing.
-TEST_F(FirstRunTest, OnADesktopWindowTheArrowsStepThroughThePages) {
+TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
   for (bool keyboard : {false, true}) {
     SCOPED_TRACE(keyboard ? "keyboard" : "touch");
     app_.reset();
@@ -373,7 +375,25 @@ TEST_F(FirstRunTest, OnADesktopWindowTheArrowsStepThroughThePages) {
     app().keyboardInput = keyboard;
     app().Start();
     d().SetRealTime(true);
-    LogInToMain();
+    if (keyboard) {
+      // The login form with the keys only, once the name is typed: Tab to the password,
+      // Return to the button, Return to log in.
+      ASSERT_TRUE(Until("LoginScreen")) << d().LastError();
+      ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+      d().PressKey(engine::Key::Tab);
+      engine::Input::PushText("palmares");
+      d().Frames(1);
+      d().PressKey(engine::Key::Return);
+      d().PressKey(engine::Key::Return);
+    } else {
+      LogIn();
+    }
+    ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    d().Frames(2);
+    if (d().IsVisible("AvatarPanel")) {
+      ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+    }
+    WaitForPages();
     auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
     auto on = [&](int i) {
       return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
