@@ -435,6 +435,7 @@ TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
     ASSERT_TRUE(d().Tap("SearchButton")) << d().LastError();
     ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("searchField"); }, 5)) << d().LastError();
     d().Advance(0.5);  // the popup's opening
+    WaitForPages();     // and its default list, under the spinner that holds taps
     ASSERT_TRUE(d().Type("searchField", "age"));
     ASSERT_EQ(Text("searchField"), "age");
     press(engine::Key::Left);
