@@ -14,7 +14,8 @@ void RegisterOrganisationApi(Router& router);  // teams, units, centers, gauges,
 void RegisterMessageApi(Router& router);       // conversations and messages
 void RegisterBattleApi(Router& router);        // battles and team battles
 void RegisterChallengeApi(Router& router);     // challenges
-void RegisterRankingApi(Router& router);       // ranking, ranking filters, gameplay ranking
+void RegisterRankingApi(Router& router);
+void RegisterAvatarApi(Router& router);       // avatar catalogue, bases, random avatar       // ranking, ranking filters, gameplay ranking
 // The analytics collector (no session); at most postsPerMinute posts a minute per process.
 void RegisterAnalyticsApi(Router& router, int postsPerMinute);
 

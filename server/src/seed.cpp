@@ -1,3 +1,4 @@
+#include "server/src/avatars.h"
 #include "server/src/seed.h"
 
 #include <algorithm>
@@ -478,6 +479,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     db.ExecScript("INSERT INTO challenge_gauges(challenge_id, gauge_id) VALUES (1, 2), (2, 3)");
   }
 
+  SeedAvatars(db);
   tx.Commit();
   stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;

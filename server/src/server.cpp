@@ -91,6 +91,7 @@ bool Server::Start(std::string& error) {
   RegisterBattleApi(*router_);
   RegisterChallengeApi(*router_);
   RegisterRankingApi(*router_);
+  RegisterAvatarApi(*router_);
   RegisterAnalyticsApi(*router_, options_.analyticsPerMinute);
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
   try {
