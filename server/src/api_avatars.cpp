@@ -228,7 +228,7 @@ void SaveAvatarPatch(Database& db, int64_t playerId, const Json& avatar) {
   worn.Run();
 }
 
-void SeedAvatars(Database& db) {
+void SeedAvatars(Database& db, bool incomplete) {
   auto element = db.Prepare(
       "INSERT INTO avatar_elements(id, type, gender, name, icon, image, cost, can_buy, can_win, free) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
@@ -297,6 +297,11 @@ void SeedAvatars(Database& db) {
       worn.Bind(3 + type, choice[static_cast<size_t>(id + type) % choice.size()]);
     }
     worn.Run();
+  }
+  if (incomplete) {
+    db.ExecScript(
+        "DELETE FROM player_avatars WHERE player_id = (SELECT MAX(id) FROM players);"
+        "UPDATE player_avatars SET cloth_id = NULL WHERE player_id = (SELECT MAX(id) - 1 FROM players);");
   }
 }
 

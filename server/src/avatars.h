@@ -9,8 +9,9 @@
 namespace palmares::server {
 
 // A small catalogue (both genders, five skin colours, three of each element) and a complete
-// avatar for every player already in the database.
-void SeedAvatars(Database& db);
+// avatar for every player already in the database; with `incomplete`, the last player has
+// none and the one before has no cloth.
+void SeedAvatars(Database& db, bool incomplete = false);
 // Adds "base" and the six elements to a player-details "avatar" object (null when not worn).
 void AddAvatarParts(Database& db, int64_t playerId, Json& avatar);
 // Validates the eleven keys of {"avatar": {...}} and stores them for the player, with a new

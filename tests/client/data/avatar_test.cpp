@@ -523,4 +523,21 @@ TEST_F(AvatarRealServer, ARandomAvatarOfTheOtherGenderIsSavedAndTheSessionHoldsT
   EXPECT_EQ(engine::json::Write(AvatarPatch::Of(me->Avatar)), engine::json::Write(AvatarPatch::Of(*random)));
 }
 
+TEST_F(AvatarRealServer, IncompleteAvatarsOfOtherPlayersReadWithTheirMissingSlot) {
+  auto last = server->Db().Prepare("SELECT MAX(id) FROM players");
+  ASSERT_TRUE(last.Step());
+  const int64_t id = last.Int(0);
+  std::vector<std::shared_ptr<PlayerDetails>> players(2);
+  int ended = 0;
+  for (int i = 0; i < 2; ++i)
+    Handler().LoadPlayerDetailsById(id - i, [&, i](std::shared_ptr<PlayerDetails> d) { players[i] = d; ++ended; });
+  ASSERT_TRUE(RunUntil([&] { return ended == 2; }));
+  ASSERT_TRUE(players[0] && players[1]);
+  EXPECT_EQ(players[0]->Avatar.CheckMissingElement(), 0);  // a null avatar: the cloth comes first
+  EXPECT_EQ(players[1]->Avatar.CheckMissingElement(), 0);
+  EXPECT_EQ(players[1]->Avatar.Eyes.Type, 1);
+  EXPECT_FALSE(AvatarData::Of(players[0]->Avatar));
+  EXPECT_EQ(players[0]->Avatar.GetTypeColor(2), "");
+}
+
 #endif

@@ -202,3 +202,21 @@ TEST_F(AvatarApiTest, MalformedSavesAre400ForeignOnesAre403AndNothingChanges) {
 }
 
 }  // namespace palmares::server::testing
+
+namespace palmares::server::testing {
+
+TEST_F(AvatarApiTest, TheFixtureHoldsANullAvatarAndOneWithoutCloth) {
+  auto last = Srv().Db().Prepare("SELECT MAX(id) FROM players");
+  ASSERT_TRUE(last.Step());
+  const int64_t id = last.Int(0);
+  Answer none = Get("api/players/" + std::to_string(id) + "/", token);
+  ASSERT_EQ(none.status, 200);
+  for (const char* slot : {"base", "cloth", "eyes", "face", "gadget", "hair", "mouth"})
+    EXPECT_TRUE(none.body["avatar"][slot].is_null()) << slot;
+  Answer clothless = Get("api/players/" + std::to_string(id - 1) + "/", token);
+  EXPECT_TRUE(clothless.body["avatar"]["cloth"].is_null());
+  EXPECT_TRUE(clothless.body["avatar"]["eyes"].is_object());
+  EXPECT_TRUE(clothless.body["avatar"]["base"].is_object());
+}
+
+}  // namespace palmares::server::testing
