@@ -143,6 +143,19 @@ int Avatar::LoadAllSprites(std::weak_ptr<Avatar> avatar, const SpriteLoader& loa
   return groups->CreateNewGroup(std::move(tasks), std::move(done), true);
 }
 
+namespace {
+SpriteLoader& InstalledLoader() {
+  static SpriteLoader loader;
+  return loader;
+}
+}  // namespace
+
+void Avatar::InstallSpriteLoader(SpriteLoader loader) { InstalledLoader() = std::move(loader); }
+
+int Avatar::LoadAllSprites(std::weak_ptr<Avatar> avatar, std::function<void()> onComplete) {
+  return LoadAllSprites(std::move(avatar), InstalledLoader(), std::move(onComplete));
+}
+
 AvatarPatch AvatarPatch::Of(const Avatar& a) {
   return AvatarPatch(a.Gender, a.Face.Id, a.Eyes.Id, a.Mouth.Id, a.Hair.Id, a.Gadget.Id, a.Cloth.Id, a.EyesColor,
                      a.MouthColor, a.HairColor, a.Base.Id);

@@ -165,6 +165,11 @@ struct Avatar : SerializedRecord<Avatar> {
   // Returns the group's id.
   static int LoadAllSprites(std::weak_ptr<Avatar> avatar, const SpriteLoader& loader,
                             std::function<void()> onComplete);
+  // The same with the installed picture loader.
+  static int LoadAllSprites(std::weak_ptr<Avatar> avatar, std::function<void()> onComplete);
+  // The picture loader of the application, installed once at start (an empty one removes it).
+  // Without one every download ends at once with nothing.
+  static void InstallSpriteLoader(SpriteLoader loader);
 };
 
 // One page of the catalogue; only Customizations is used (the first page, "next" not followed).

@@ -261,6 +261,21 @@ TEST_F(SpriteGroup, AGoneAvatarDropsItsPicturesAndAReplacedPartKeepsItsOwn) {
   for (auto& p : second.pending) EXPECT_TRUE(p->released);
 }
 
+TEST_F(SpriteGroup, TheInstalledLoaderServesTheShortFormAndWithoutOneNothingIsFetched) {
+  auto avatar = std::make_shared<Avatar>(ReadAvatar(CompleteAvatar()));
+  Avatar::InstallSpriteLoader(fake.Loader());
+  Avatar::LoadAllSprites(avatar, [&] { ++completions; });
+  EXPECT_EQ(fake.pending.size(), 9u);
+  fake.ReleaseAll();
+  ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+  EXPECT_TRUE(avatar->Face.ImageSprite);
+  Avatar::InstallSpriteLoader(nullptr);
+  Avatar::LoadAllSprites(avatar, [&] { ++completions; });
+  ASSERT_TRUE(RunUntil([&] { return completions == 2; }));
+  EXPECT_EQ(fake.pending.size(), 9u);
+  EXPECT_FALSE(avatar->Face.ImageSprite);
+}
+
 // ---- the requests on the wire ----
 
 namespace {
