@@ -38,6 +38,7 @@ struct Host::State {
     if (offscreen) offscreen->MakeCurrent();
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     if (window) SDL_DestroyWindow(window);
@@ -55,6 +56,7 @@ struct Host::State {
   bool vsync = false;
   std::unique_ptr<render::OffscreenContext> offscreen;
   std::unique_ptr<render::RenderTarget> target;
+  std::unique_ptr<render::RenderTarget> kept;  // Window with partialRedraw: the kept frame
   std::unique_ptr<render::Renderer> renderer;
   render::DrawList list;
   DrawCallback draw;
@@ -69,24 +71,43 @@ struct Host::State {
     Input::SetScreenSize(pixelW, pixelH);
   }
 
-  // Draws the frame into the bound framebuffer.
-  void DrawFrame() {
+  // The framebuffer frames are drawn into: the offscreen one, the window's kept frame (made
+  // again at the window's size), or null for the window's own (no partial redraw).
+  render::RenderTarget* FrameTarget() {
+    if (mode == HostMode::Offscreen) return target.get();
+    if (!options.partialRedraw) return nullptr;
+    if (!kept || kept->Width() != pixelW || kept->Height() != pixelH) {
+      kept.reset();
+      kept = render::RenderTarget::Create(pixelW, pixelH);
+    }
+    return kept.get();
+  }
+
+  // Draws the frame into FrameTarget() (only what changed with partialRedraw), or into the
+  // bound framebuffer when that is null.
+  void DrawFrame(render::RenderTarget* into) {
     list.Clear();
     if (draw) draw(list);
     else ui::BuildDrawList(list);
-    renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    if (into && options.partialRedraw) {
+      renderer->RenderKept(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor, *into);
+    } else {
+      if (into) into->Bind();
+      renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    }
   }
 
   void RenderStep() {
     if (mode == HostMode::Window) {
       SDL_GL_MakeCurrent(window, glContext);
+      render::RenderTarget* into = FrameTarget();
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      DrawFrame();
+      DrawFrame(into);
+      if (into) renderer->Present(*into, 0);
       SDL_GL_SwapWindow(window);
     } else if (mode == HostMode::Offscreen && options.renderEveryFrame) {
       offscreen->MakeCurrent();
-      target->Bind();
-      DrawFrame();
+      DrawFrame(target.get());
     }
   }
 
@@ -151,6 +172,7 @@ struct Host::State {
   void DropGraphics() {
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     glContext = nullptr;
@@ -225,13 +247,14 @@ std::optional<media::Image> Host::Capture(std::string* error) {
   }
   if (s.mode == HostMode::Window) {
     SDL_GL_MakeCurrent(s.window, s.glContext);
+    render::RenderTarget* into = s.FrameTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.DrawFrame();  // into the back buffer; the next frame draws over it
+    s.DrawFrame(into);  // into the kept frame, or the back buffer (the next frame draws over it)
+    if (into) return into->ReadPixels();
     return render::ReadFramebuffer(s.pixelW, s.pixelH);
   }
   s.offscreen->MakeCurrent();
-  s.target->Bind();
-  s.DrawFrame();
+  s.DrawFrame(s.target.get());
   return s.target->ReadPixels();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An offscreen framebuffer (FBO): RGBA8 colour and 24/8 depth-stencil. Needs a
 // current GLES3 context; create, use and destroy it with that context current.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ class RenderTarget {
   void Bind();
   // The colour buffer, row 0 = bottom (see media/image.h). Binds the target.
   media::Image ReadPixels();
+  // The GL framebuffer name, and a number no other target of the process has had (a target
+  // made again at the same address is still another target).
+  unsigned Framebuffer() const { return fbo_; }
+  uint64_t Serial() const { return serial_; }
 
  private:
   RenderTarget() = default;
@@ -29,6 +34,7 @@ class RenderTarget {
   unsigned fbo_ = 0;
   unsigned color_ = 0;
   unsigned depthStencil_ = 0;
+  uint64_t serial_ = 0;
 };
 
 // Reads the currently bound framebuffer (e.g. a window's default one), row 0 = bottom.

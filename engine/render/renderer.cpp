@@ -12,6 +12,7 @@
 #include "engine/render/batch_order.h"
 #include "engine/render/covered_start.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_target.h"
 
 namespace engine::render {
 namespace {
@@ -126,6 +127,14 @@ struct Renderer::State {
   std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
   RenderStats stats;
   std::vector<uint32_t> mergedIndices;  // this frame's indices in drawing order
+  // Partial redraw: the frame last drawn by RenderKept and where.
+  DamageTracker damage;
+  uint64_t keptSerial = 0;
+  std::optional<media::Color> keptClear;
+  bool showRedraws = false;
+
+  void Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear, const PixelRect* only,
+            Renderer& r);
 
   void FlushDeletes() {
     std::vector<GLuint> names;
@@ -268,12 +277,78 @@ bool Renderer::Upload(media::Texture& texture) {
 void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear) {
   State& s = *state_;
   s.stats = {};
+  s.stats.redrawn = {0, 0, vp.pixelWidth, vp.pixelHeight};
+  s.Draw(list, vp, clear, nullptr, *this);
+}
+
+void Renderer::InvalidateKept() { state_->damage.Reset(); }
+void Renderer::SetShowRedraws(bool show) { state_->showRedraws = show; }
+bool Renderer::ShowRedraws() const { return state_->showRedraws; }
+
+void Renderer::RenderKept(const DrawList& list, const Viewport& vp, media::Color clear, RenderTarget& kept) {
+  State& s = *state_;
+  s.stats = {};
+  kept.Bind();
+  const bool sameTarget = kept.Serial() == s.keptSerial && s.keptClear && s.keptClear->r == clear.r &&
+                          s.keptClear->g == clear.g && s.keptClear->b == clear.b && s.keptClear->a == clear.a;
+  if (!sameTarget) s.damage.Reset();
+  s.keptSerial = kept.Serial();
+  s.keptClear = clear;
+  const PixelRect whole{0, 0, vp.pixelWidth, vp.pixelHeight};
+  std::optional<PixelRect> damage;
+  if (vp.canvasWidth > 0 && vp.canvasHeight > 0 && vp.pixelWidth == kept.Width() && vp.pixelHeight == kept.Height())
+    damage = s.damage.Update(list, vp.canvasWidth, vp.canvasHeight, vp.pixelWidth, vp.pixelHeight);
+  else
+    s.damage.Reset();
+  if (damage && damage->Empty()) {
+    s.stats.partial = true;
+    s.stats.redrawn = {};
+    s.FlushDeletes();
+    return;
+  }
+  if (damage && damage->Area() * 2 <= whole.Area()) {
+    s.stats.partial = true;
+    s.stats.redrawn = *damage;
+    s.Draw(list, vp, clear, &*damage, *this);
+  } else {
+    s.stats.redrawn = whole;
+    s.Draw(list, vp, clear, nullptr, *this);
+  }
+}
+
+void Renderer::Present(const RenderTarget& kept, unsigned framebuffer) {
+  State& s = *state_;
+  const int w = kept.Width(), h = kept.Height();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const PixelRect& d = s.stats.redrawn;
+  if (!s.showRedraws || d.Empty()) return;
+  // A translucent tint over the redrawn rectangle, in pixels (canvas = target).
+  DrawList tint;
+  tint.AddRect({float(d.x), float(d.y), float(d.width), float(d.height)}, Color32{255, 0, 160, 70});
+  const RenderStats stats = s.stats;
+  s.Draw(tint, {float(w), float(h), w, h}, std::nullopt, nullptr, *this);
+  s.stats = stats;
+}
+
+void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear,
+                           const PixelRect* only, Renderer& r) {
+  State& s = *this;
   s.FlushDeletes();
 
   glViewport(0, 0, vp.pixelWidth, vp.pixelHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
+  // A partial redraw cuts everything, the clears included, to the damaged rectangle.
+  if (only) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(only->x, only->y, only->width, only->height);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // A canvas-wide opaque quad hides what comes before it: clear to its colour instead
@@ -299,7 +374,10 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (mask) glClear(mask);
-  if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) return;
+  if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -311,8 +389,9 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   int current = -1;
   bool opaqueState = false;  // blending is on
   GLuint boundTexture = ~0u;
-  bool scissorOn = false, stencilOn = false, stencilSet = false, colorWrite = true;
+  bool scissorOn = only != nullptr, stencilOn = false, stencilSet = false, colorWrite = true;
   std::array<int, 4> scissorBox{-1, -1, -1, -1};
+  if (only) scissorBox = {only->x, only->y, only->width, only->height};
   StencilState stencilState;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
@@ -338,7 +417,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     if (count == 0) continue;
     GLuint tex = s.white;
     if (b.texture) {
-      if (!Upload(*b.texture)) {
+      if (!r.Upload(*b.texture)) {
         ++s.stats.skippedBatches;
         continue;
       }
@@ -364,12 +443,23 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
       int x1 = int(std::floor(b.clip->XMax() * sx + 0.5f)), y1 = int(std::floor(b.clip->YMax() * sy + 0.5f));
       box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    if (bool(b.clip) != scissorOn) {
-      if (b.clip) glEnable(GL_SCISSOR_TEST);
-      else glDisable(GL_SCISSOR_TEST);
-      scissorOn = bool(b.clip);
+    if (only) {
+      // The batch's clip cut to the damage (the whole damage without a clip).
+      int x0 = only->x, y0 = only->y, x1 = only->x + only->width, y1 = only->y + only->height;
+      if (b.clip) {
+        x0 = std::max(x0, box[0]), y0 = std::max(y0, box[1]);
+        x1 = std::min(x1, box[0] + box[2]), y1 = std::min(y1, box[1] + box[3]);
+      }
+      if (x1 <= x0 || y1 <= y0) continue;  // wholly outside the damage
+      box = {x0, y0, x1 - x0, y1 - y0};
     }
-    if (b.clip && box != scissorBox) {
+    const bool scissor = b.clip || only;
+    if (scissor != scissorOn) {
+      if (scissor) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn = scissor;
+    }
+    if (scissor && box != scissorBox) {
       glScissor(box[0], box[1], box[2], box[3]);
       scissorBox = box;
     }

@@ -2,6 +2,7 @@
 // stencil masks and cut-outs, nine-slice sprites, compressed textures, text, screenshots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -646,4 +647,169 @@ TEST_F(OffscreenRender, ScreenshotWritesAPngThatReadsBackTheSame) {
   EXPECT_FALSE(changed.Within(0.00001));
   EXPECT_TRUE(changed.Within(0.001));
   EXPECT_FALSE(engine::media::CompareImages(shot, Image(10, 10), 0).sameSize);
+}
+
+// Partial redraw: frame after frame, RenderKept into a kept target gives exactly the pixels
+// of a full Render, and redraws only the part that changed. Each case is a scene drawn at
+// steps 0..n; `small` says the step's change should be redrawn partially.
+TEST_F(OffscreenRender, PartialRedrawGivesTheFullRedrawsPixelsFrameByFrame) {
+  Image tile(4, 4, kRed);
+  auto changing = Texture::FromImage("changing", tile);
+  changing->SetKeepCpuData(true);
+  auto translucent = Texture::FromImage("translucent", Image(2, 2, {255, 255, 255, 128}));
+  struct Case {
+    const char* name;
+    int steps;
+    std::function<void(DrawList&, int)> scene;
+    bool small;  // every step after the first redraws a small part only
+  };
+  auto backdrop = [](DrawList& l) {
+    l.AddRect({0, 0, 100, 100}, {30, 40, 50, 255});
+    for (int i = 0; i < 5; ++i) l.AddRect({float(i * 20), 5, 15, 15}, {200, uint8_t(i * 40), 90, 180});
+  };
+  const Case cases[] = {
+      {"a quad moves", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.AddRect({10.0f + s * 7, 50, 12, 12}, kGreen);
+         l.AddRect({0, 30, 100, 4}, {255, 255, 255, 100});  // drawn over it afterwards
+       }, true},
+      {"a caret blinks between other drawing", 6, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.AddRect({20, 60, 40, 20}, kBlue);
+         if (s % 2 == 0) l.AddRect({41.5f, 62, 2, 16}, {255, 255, 255, 255});
+         l.AddRect({70, 60, 20, 20}, kRed);
+       }, true},
+      {"a texture's content changes under the same geometry", 4, [&](DrawList& l, int s) {
+         if (s > 0) {
+           auto& px = changing->MutableCpuData();
+           px[0] = uint8_t(60 * s);  // one texel changes
+           changing->MarkModified();
+         }
+         backdrop(l);
+         l.AddQuad(changing, {60, 40, 20, 20}, {0, 0, 1, 1}, {255, 255, 255, 255});
+       }, true},
+      {"a translucent spinner turns", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         float a = s * 0.5f, c = std::cos(a) * 8, d = std::sin(a) * 8;
+         Vertex v[4] = {{50 - c + d, 50 - d - c, 0, 0, {255, 255, 255, 255}},
+                        {50 + c + d, 50 + d - c, 1, 0, {255, 255, 255, 255}},
+                        {50 + c - d, 50 + d + c, 1, 1, {255, 255, 255, 255}},
+                        {50 - c - d, 50 - d + c, 0, 1, {255, 255, 255, 255}}};
+         l.AddQuad(translucent, v);
+       }, true},
+      {"a masked child moves and the mask shape changes", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.BeginMask(s == 3);
+         l.AddRect({30, 30, 30.0f + (s == 4 ? 5 : 0), 30}, kRed);
+         l.EndMask();
+         l.AddRect({float(25 + s * 3), 35, 20, 20}, kGreen);
+         l.BeginCutout();
+         l.AddRect({20, 25, 50, 40}, {0, 0, 255, 120});
+         l.EndCutout();
+         l.PopMask();
+       }, true},
+      {"a clip rectangle changes and two quads swap order", 4, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.PushClipRect({40, 40, 20.0f + s * 3, 30});
+         l.AddRect({30, 30, 50, 50}, {255, 200, 0, 200});
+         l.PopClipRect();
+         if (s % 2) {
+           l.AddRect({10, 70, 15, 15}, kRed);
+           l.AddRect({15, 75, 15, 15}, {0, 255, 0, 160});
+         } else {
+           l.AddRect({15, 75, 15, 15}, {0, 255, 0, 160});
+           l.AddRect({10, 70, 15, 15}, kRed);
+         }
+       }, true},
+      {"the whole picture scrolls", 4, [&](DrawList& l, int s) {
+         l.AddRect({0, 0, 100, 100}, {30, 40, 50, 255});
+         for (int i = 0; i < 10; ++i) l.AddRect({10, float(i * 12 + s * 5), 80, 10}, {200, uint8_t(i * 20), 90, 255});
+       }, false},
+  };
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer_->InvalidateKept();
+    for (int s = 0; s < c.steps; ++s) {
+      SCOPED_TRACE("step " + std::to_string(s));
+      DrawList list;
+      c.scene(list, s);
+      renderer_->RenderKept(list, {100, 100, 100, 100}, Color::Black(), *kept);
+      const RenderStats partial = renderer_->LastStats();
+      Image got = kept->ReadPixels();
+      Image want = Draw(list);
+      auto diff = engine::media::CompareImages(got, want, 0);
+      EXPECT_EQ(diff.differingPixels, 0) << "max delta " << diff.maxChannelDelta;
+      if (s == 0) {
+        EXPECT_FALSE(partial.partial);
+      } else if (c.small) {
+        EXPECT_TRUE(partial.partial);
+        EXPECT_GT(partial.redrawn.Area(), 0);
+        EXPECT_LT(partial.redrawn.Area(), 100 * 100 / 2);
+      } else {
+        EXPECT_FALSE(partial.partial);
+      }
+    }
+    // The same frame again draws nothing.
+    DrawList list;
+    c.scene(list, c.steps - 1);
+    if (std::string(c.name).find("texture") != std::string::npos) continue;  // it changes on every call
+    renderer_->RenderKept(list, {100, 100, 100, 100}, Color::Black(), *kept);
+    EXPECT_TRUE(renderer_->LastStats().partial);
+    EXPECT_TRUE(renderer_->LastStats().redrawn.Empty());
+    EXPECT_EQ(renderer_->LastStats().drawCalls, 0);
+  }
+}
+
+// What the renderer cannot compare makes it redraw everything: another target, another
+// clear colour, a target drawn into by someone else (InvalidateKept).
+TEST_F(OffscreenRender, PartialRedrawStartsOverOnAnotherTargetOrClearOrAfterInvalidate) {
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  auto other = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept && other) << error;
+  DrawList list;
+  list.AddRect({10, 10, 20, 20}, kGreen);
+  const Viewport vp{100, 100, 100, 100};
+  renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  EXPECT_TRUE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color::Black(), *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color{0, 0, 1, 1}, *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  ExpectNear(other->ReadPixels().At(50, 50), kBlue);
+  other->Bind();
+  renderer_->Render(list, vp, Color::Black());  // someone else draws into it
+  renderer_->InvalidateKept();
+  renderer_->RenderKept(list, vp, Color{0, 0, 1, 1}, *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  ExpectNear(other->ReadPixels().At(50, 50), kBlue);
+}
+
+// Present copies the kept frame; the redraw tint lands on the presented picture only.
+TEST_F(OffscreenRender, ShowRedrawsTintsThePresentedPictureNotTheKeptOne) {
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept) << error;
+  const Viewport vp{100, 100, 100, 100};
+  renderer_->SetShowRedraws(true);
+  for (int s = 0; s < 2; ++s) {
+    DrawList list;
+    list.AddRect({0, 0, 100, 100}, kBlack);
+    list.AddRect({float(10 + s * 50), 10, 20, 20}, kGreen);
+    renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  }
+  renderer_->Present(*kept, target_->Framebuffer());
+  Image shown = target_->ReadPixels();
+  Image keptPixels = kept->ReadPixels();
+  ExpectNear(keptPixels.At(90, 90), kBlack, 0);
+  ExpectNear(shown.At(90, 90), kBlack, 0);   // outside the damage: as kept
+  EXPECT_GT(shown.At(40, 20).r, 40);         // between the old and new place: tinted
+  ExpectNear(keptPixels.At(40, 20), kBlack, 0);
+  ExpectNear(keptPixels.At(65, 20), kGreen, 0);
+  renderer_->SetShowRedraws(false);
 }
