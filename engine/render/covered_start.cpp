@@ -53,9 +53,10 @@ bool IsOpaqueRect(const std::vector<Vertex>& vertices, const uint32_t* idx, Box&
   return a >= 0 && b >= 0 && (a ^ b) == 3;
 }
 
-bool CoversCanvas(const std::vector<Vertex>& vertices, const uint32_t* idx, float w, float h) {
+bool Covers(const std::vector<Vertex>& vertices, const uint32_t* idx, const RectF& r) {
   Box box;
-  return IsOpaqueRect(vertices, idx, box) && box.x0 <= 0 && box.y0 <= 0 && box.x1 >= w && box.y1 >= h;
+  return IsOpaqueRect(vertices, idx, box) && box.x0 <= r.x && box.y0 <= r.y && box.x1 >= r.XMax() &&
+         box.y1 >= r.YMax();
 }
 
 Box BoundsOf(const std::vector<Vertex>& vertices, const uint32_t* idx, uint32_t count) {
@@ -74,6 +75,10 @@ Box BoundsOf(const std::vector<Vertex>& vertices, const uint32_t* idx, uint32_t 
 }  // namespace
 
 std::optional<CoveredStart> FindCoveredStart(const DrawList& list, float w, float h) {
+  return FindCoveredStart(list, RectF{0, 0, w, h});
+}
+
+std::optional<CoveredStart> FindCoveredStart(const DrawList& list, const RectF& r) {
   std::optional<CoveredStart> found;
   const auto& idx = list.Indices();
   const auto& batches = list.Batches();
@@ -81,10 +86,11 @@ std::optional<CoveredStart> FindCoveredStart(const DrawList& list, float w, floa
     const DrawBatch& b = batches[bi];
     if (!(b.stencil == StencilState{})) break;  // masks from here on
     if (b.texture || b.indexCount < 6) continue;
-    if (b.clip && (b.clip->x > 0 || b.clip->y > 0 || b.clip->XMax() < w || b.clip->YMax() < h)) continue;
+    if (b.clip && (b.clip->x > r.x || b.clip->y > r.y || b.clip->XMax() < r.XMax() || b.clip->YMax() < r.YMax()))
+      continue;
     for (uint32_t i = b.firstIndex; i + 6 <= b.firstIndex + b.indexCount; i += 3) {
-      if (CoversCanvas(list.Vertices(), &idx[i], w, h)) {
-        found = CoveredStart{bi, i + 6, list.Vertices()[idx[i]].color};
+      if (Covers(list.Vertices(), &idx[i], r)) {
+        found = CoveredStart{bi, i + 6, list.Vertices()[idx[i]].color, i};
         i += 3;  // the next pair starts after this quad
       }
     }

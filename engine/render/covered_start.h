@@ -16,10 +16,13 @@ struct CoveredStart {
   size_t batch = 0;       // first batch still drawn
   uint32_t index = 0;     // first index of that batch still drawn
   Color32 clearColor;     // the covering quad's colour
+  uint32_t quadIndex = 0;  // the covering quad's first index (in `batch`)
 };
 
 // Nothing when no quad covers the canvas (canvasWidth x canvasHeight from the origin).
 std::optional<CoveredStart> FindCoveredStart(const DrawList& list, float canvasWidth, float canvasHeight);
+// The same for a part of the canvas: the last such quad covering all of `region`.
+std::optional<CoveredStart> FindCoveredStart(const DrawList& list, const RectF& region);
 
 // Quads from `start` on that paint the clear colour, opaque, where nothing has been drawn
 // since the clear (a page background over a clear of the same colour): drawing them

@@ -133,6 +133,8 @@ struct Renderer::State {
   std::optional<media::Color> keptClear;
   bool showRedraws = false;
 
+  void CountFill(const DrawList& list, const Viewport& vp, size_t firstBatch, uint32_t firstIndex,
+                 const std::vector<uint32_t>& hidden, const PixelRect* only);
   void Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear, const PixelRect* only,
             Renderer& r);
 
@@ -334,6 +336,40 @@ void Renderer::Present(const RenderTarget& kept, unsigned framebuffer) {
   s.stats = stats;
 }
 
+void Renderer::State::CountFill(const DrawList& list, const Viewport& vp, size_t firstBatch, uint32_t firstIndex,
+                                const std::vector<uint32_t>& hidden, const PixelRect* only) {
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  const auto& vs = list.Vertices();
+  const auto& is = list.Indices();
+  size_t nextHidden = 0;
+  for (const DrawItem& it : list.Items()) {
+    if (it.batch < firstBatch || (it.batch == firstBatch && it.firstIndex < firstIndex)) continue;
+    while (nextHidden < hidden.size() && hidden[nextHidden] < it.firstIndex) ++nextHidden;
+    if (nextHidden < hidden.size() && hidden[nextHidden] == it.firstIndex) continue;
+    const DrawBatch& b = list.Batches()[it.batch];
+    float x0 = it.bounds.x * sx, y0 = it.bounds.y * sy, x1 = it.bounds.XMax() * sx, y1 = it.bounds.YMax() * sy;
+    const float whole = (x1 - x0) * (y1 - y0);
+    if (b.clip) {
+      x0 = std::max(x0, b.clip->x * sx), y0 = std::max(y0, b.clip->y * sy);
+      x1 = std::min(x1, b.clip->XMax() * sx), y1 = std::min(y1, b.clip->YMax() * sy);
+    }
+    if (only) {
+      x0 = std::max(x0, float(only->x)), y0 = std::max(y0, float(only->y));
+      x1 = std::min(x1, float(only->x + only->width)), y1 = std::min(y1, float(only->y + only->height));
+    }
+    if (x1 <= x0 || y1 <= y0 || whole <= 0) continue;
+    double area = 0;
+    for (uint32_t i = it.firstIndex; i + 3 <= it.firstIndex + it.indexCount; i += 3) {
+      const Vertex &a = vs[is[i]], &c = vs[is[i + 1]], &d = vs[is[i + 2]];
+      area += std::abs((c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y)) * 0.5 * sx * sy;
+    }
+    area *= (x1 - x0) * (y1 - y0) / whole;  // the part the clip leaves
+    stats.shadedPixels += area;
+    if (!b.opaque && b.stencil.colorWrite) stats.blendedPixels += area;
+    if (b.texture) stats.texturedPixels += area;
+  }
+}
+
 void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear,
                            const PixelRect* only, Renderer& r) {
   State& s = *this;
@@ -353,10 +389,20 @@ void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::option
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // A canvas-wide opaque quad hides what comes before it: clear to its colour instead
   // (the same pixels, without shading the whole target twice).
+  // In a partial redraw, a quad covering the whole damaged rectangle is drawn instead of
+  // the clear: with the scissor on, GL clears by drawing a quad anyway.
   std::optional<CoveredStart> start;
-  if (!list.Empty() && vp.canvasWidth > 0 && vp.canvasHeight > 0)
-    start = FindCoveredStart(list, vp.canvasWidth, vp.canvasHeight);
-  if (start) {
+  if (!list.Empty() && vp.canvasWidth > 0 && vp.canvasHeight > 0) {
+    if (only) {
+      const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+      start = FindCoveredStart(list, RectF{only->x / sx, only->y / sy, only->width / sx, only->height / sy});
+    } else {
+      start = FindCoveredStart(list, vp.canvasWidth, vp.canvasHeight);
+    }
+  }
+  if (start && only) {
+    clear.reset();
+  } else if (start) {
     const Color32 c = start->clearColor;
     clear = media::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
   }
@@ -402,9 +448,10 @@ void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::option
   // Quads painting the clear colour where only the clear is are left out (covered_start.h);
   // batches that can join an earlier one without a pixel changing do (batch_order.h).
   const std::vector<uint32_t> hidden = start ? FindClearColourQuads(list, *start) : std::vector<uint32_t>{};
-  const std::vector<MergedDraw> draws =
-      MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices, hidden);
+  const uint32_t firstIndex = !start ? 0 : only ? start->quadIndex : start->index;
+  const std::vector<MergedDraw> draws = MergeBatches(list, firstBatch, firstIndex, s.mergedIndices, hidden);
   s.stats.batches = int(list.Batches().size() - firstBatch);
+  s.CountFill(list, vp, firstBatch, firstIndex, hidden, only);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.mergedIndices.size() * sizeof(uint32_t)),
                s.mergedIndices.data(), GL_STREAM_DRAW);
@@ -436,6 +483,7 @@ void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::option
     if (kind != kColorProgram && tex != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, tex);
       boundTexture = tex;
+      ++s.stats.textureBinds;
     }
     std::array<int, 4> box{0, 0, 0, 0};
     if (b.clip) {

@@ -60,6 +60,13 @@ struct RenderStats {
   // full redraw, empty when nothing changed). Render: false and the whole target.
   bool partial = false;
   PixelRect redrawn;
+  // Fill, in pixels (triangle areas cut to their clip, a measure of the rasteriser's work;
+  // a quad's covered area counts in full even where the stencil rejects it): everything
+  // drawn, the part drawn with blending, the part reading a texture. And glBindTexture calls.
+  double shadedPixels = 0;
+  double blendedPixels = 0;
+  double texturedPixels = 0;
+  int textureBinds = 0;
 };
 
 class RenderTarget;
