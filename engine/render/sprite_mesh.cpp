@@ -134,7 +134,9 @@ void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect,
   const float us[4] = {uv0.x, uv1.x, uv2.x, uv3.x};
   const float vs[4] = {uv0.y, uv1.y, uv2.y, uv3.y};
 
-  const WhiteCross cross = fillCenter && xs[2] > xs[1] && ys[2] > ys[1] ? FindWhiteCross(sprite) : WhiteCross{};
+  // A pill (borders met along one axis) has no centre cell but still a plain band across the
+  // other: the two stubs, or the centre row grown into the side edges.
+  const WhiteCross cross = fillCenter && (xs[2] > xs[1] || ys[2] > ys[1]) ? FindWhiteCross(sprite) : WhiteCross{};
   if (!cross.centre) {
     Vertex vertices[16];
     for (int j = 0; j < 4; ++j) {

@@ -513,7 +513,8 @@ TEST_F(OffscreenRender, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
 
 // A nine-slice centre whose texels (and the ring of texels bilinear filtering reaches
 // around it) are all opaque white draws as a plain quad, with the very same pixels as the
-// textured centre; any other centre stays textured.
+// textured centre; any other centre stays textured. The same for a pill, whose borders meet
+// (the rect lower than two borders) and which has no centre cell, only the band between its caps.
 TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
   // 16x16, 5-pixel borders: a translucent rim one texel wide, white elsewhere.
   auto make = [](const char* name, std::function<void(Image&)> touch) {
@@ -539,25 +540,27 @@ TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
       {"a grey texel one further out", [](Image& i) { i.Set(3, 8, {200, 200, 200, 255}); }, true},
   };
   const Color32 tint{40, 120, 200, 255};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Sprite sprite(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
-    DrawList list;
-    AppendSlicedSprite(list, sprite, {7, 9, 83, 71}, tint, 1.5f);
-    bool plain = false;
-    for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
-    EXPECT_EQ(plain, c.plain);
-    Image got = Draw(list);
-    // The same sprite once its pixels are gone (uploaded): nothing to look at, textured centre.
-    Sprite uploaded(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
-    ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
-    DrawList reference;
-    AppendSlicedSprite(reference, uploaded, {7, 9, 83, 71}, tint, 1.5f);
-    ASSERT_EQ(reference.Batches().size(), 1u);
-    Image want = Draw(reference);
-    EXPECT_EQ(got.rgba, want.rgba);
-    if (!c.touch) ExpectNear(got.At(48, 44), tint, 0);
-  }
+  const RectF rects[] = {{7, 9, 83, 71}, {7, 9, 83, 12}, {7, 9, 11, 71}};
+  for (const Case& c : cases)
+    for (const RectF& rect : rects) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(rect.width)) + "x" + std::to_string(int(rect.height)));
+      Sprite sprite(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+      DrawList list;
+      AppendSlicedSprite(list, sprite, rect, tint, 1.5f);
+      bool plain = false;
+      for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
+      EXPECT_EQ(plain, c.plain);
+      Image got = Draw(list);
+      // The same sprite once its pixels are gone (uploaded): nothing to look at, textured centre.
+      Sprite uploaded(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+      ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
+      DrawList reference;
+      AppendSlicedSprite(reference, uploaded, rect, tint, 1.5f);
+      ASSERT_EQ(reference.Batches().size(), 1u);
+      Image want = Draw(reference);
+      EXPECT_EQ(got.rgba, want.rgba);
+      if (!c.touch) ExpectNear(got.At(int(rect.x + rect.width / 2), int(rect.y + rect.height / 2)), tint, 0);
+    }
 }
 
 TEST_F(OffscreenRender, DestroyedTexturesDrawNothing) {
