@@ -8,7 +8,8 @@
 //   render  the draw lists, the renderer and glFinish
 // reported as counters in milliseconds (median and 95th percentile). The rasteriser's work
 // per frame (medians): overdraw (pixels shaded per screen pixel), the blended and the
-// textured part of it, texture binds; and the frames the renderer redrew only in part.
+// textured part of it, texture binds; the frames the renderer redrew only in part; and the CPU
+// time of all the process's threads per frame (median), which a loaded machine changes less.
 // Two cores: LP_NUM_THREADS=2 taskset -c 13,14 performance_view_bench
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -110,8 +112,18 @@ void BM_RankingViewScroll(benchmark::State& state) {
   std::vector<double> listMs, submitMs, waitMs, shaded, blended, textured, binds;
   double uploads = 0, partial = 0;
   const double screen = double(host->PixelWidth()) * host->PixelHeight();
+  // CPU time of every thread of the process (the rasteriser's included) per frame: the work,
+  // apart from the waits a loaded machine adds to wall-clock times.
+  auto processCpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  };
+  std::vector<double> cpuMs;
   for (auto _ : state) {
+    const double cpu0 = processCpuMs();
     h.Loop().Frame(1.0 / 60.0);
+    cpuMs.push_back(processCpuMs() - cpu0);
     timer.Record();
     listMs.push_back(benchcommon::Ms(r0, r1));
     submitMs.push_back(benchcommon::Ms(r1, r2));
@@ -132,6 +144,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
   c["render_list_med_ms"] = benchcommon::Percentile(listMs, 0.5);
   c["render_submit_med_ms"] = benchcommon::Percentile(submitMs, 0.5);
   c["render_wait_med_ms"] = benchcommon::Percentile(waitMs, 0.5);
+  c["process_cpu_med_ms"] = benchcommon::Percentile(cpuMs, 0.5);
   c["overdraw"] = benchcommon::Percentile(shaded, 0.5);
   c["blended_per_px"] = benchcommon::Percentile(blended, 0.5);
   c["textured_per_px"] = benchcommon::Percentile(textured, 0.5);
