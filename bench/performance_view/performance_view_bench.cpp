@@ -110,7 +110,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
   h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r2 = Clock::now(); }, 1);
   h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r3 = Clock::now(); }, 1001);
   std::vector<double> listMs, submitMs, waitMs, shaded, blended, textured, binds;
-  double uploads = 0, partial = 0;
+  double uploads = 0, partial = 0, cuts = 0;
   const double screen = double(host->PixelWidth()) * host->PixelHeight();
   // CPU time of every thread of the process (the rasteriser's included) per frame: the work,
   // apart from the waits a loaded machine adds to wall-clock times.
@@ -131,6 +131,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
     const auto& st = host->GetRenderer()->LastStats();
     uploads += st.textureUploads;
     partial += st.partial;
+    cuts += st.cutRects;
     shaded.push_back(st.shadedPixels / screen);
     blended.push_back(st.blendedPixels / screen);
     textured.push_back(st.texturedPixels / screen);
@@ -150,6 +151,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
   c["textured_per_px"] = benchcommon::Percentile(textured, 0.5);
   c["texture_binds"] = benchcommon::Percentile(binds, 0.5);
   c["partial_frames"] = partial;
+  c["cut_rects_per_frame"] = cuts / double(std::max<size_t>(1, cpuMs.size()));
   host.reset();
   engine::Input::Reset();
 }

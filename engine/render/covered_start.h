@@ -30,4 +30,21 @@ std::optional<CoveredStart> FindCoveredStart(const DrawList& list, const RectF& 
 // used or `maxDrawn` pieces of other geometry have been drawn.
 std::vector<uint32_t> FindClearColourQuads(const DrawList& list, const CoveredStart& start, size_t maxDrawn = 64);
 
+// Opaque plain-colour rectangles partly hidden by opaque plain-colour rectangles drawn after
+// them (a page background under cards) are drawn as the pieces left visible. A later
+// rectangle hides the pixels lying wholly inside it and its clip; the cut follows pixel
+// edges, so each remaining pixel of the rectangle is covered by exactly one piece (whose outer
+// edges are the rectangle's own), and each pixel cut out is painted by the later rectangle
+// anyway: the same picture, fewer pixels filled. Looks at the quads from `firstBatch` on
+// (that batch from `firstIndex`) until a mask is used; quads in `skip` (ascending first
+// indices) are not drawn and count for nothing. pixelsPerUnit: the target's pixels per
+// canvas unit.
+struct RectCut {
+  uint32_t quad = 0;           // the cut quad's first index in the list
+  std::vector<Vertex> pieces;  // 4 per piece: bottom-left, bottom-right, top-right, top-left
+};
+std::vector<RectCut> CutCoveredRects(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
+                                     const std::vector<uint32_t>& skip, float pixelsPerUnitX,
+                                     float pixelsPerUnitY);
+
 }  // namespace engine::render

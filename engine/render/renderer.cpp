@@ -127,6 +127,8 @@ struct Renderer::State {
   std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
   RenderStats stats;
   std::vector<uint32_t> mergedIndices;  // this frame's indices in drawing order
+  std::vector<Vertex> extraVertices;    // the pieces of cut rectangles, after the list's vertices
+  std::vector<uint32_t> extraIndices;
   // Partial redraw: the frame last drawn by RenderKept and where.
   DamageTracker damage;
   uint64_t keptSerial = 0;
@@ -135,6 +137,7 @@ struct Renderer::State {
 
   void CountFill(const DrawList& list, const Viewport& vp, size_t firstBatch, uint32_t firstIndex,
                  const std::vector<uint32_t>& hidden, const PixelRect* only);
+  void DiscountCuts(const DrawList& list, const Viewport& vp, const std::vector<RectCut>& cuts, const PixelRect* only);
   void Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear, const PixelRect* only,
             Renderer& r);
 
@@ -370,6 +373,43 @@ void Renderer::State::CountFill(const DrawList& list, const Viewport& vp, size_t
   }
 }
 
+// What the cut rectangles no longer fill: their whole area (cut to clip and damage) less
+// their pieces'.
+void Renderer::State::DiscountCuts(const DrawList& list, const Viewport& vp, const std::vector<RectCut>& cuts,
+                                   const PixelRect* only) {
+  if (cuts.empty()) return;
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  size_t bi = 0;
+  const auto& batches = list.Batches();
+  for (const RectCut& c : cuts) {
+    while (bi + 1 < batches.size() && batches[bi].firstIndex + batches[bi].indexCount <= c.quad) ++bi;
+    float cx0 = -1e30f, cy0 = -1e30f, cx1 = 1e30f, cy1 = 1e30f;
+    if (batches[bi].clip) {
+      const RectF& k = *batches[bi].clip;
+      cx0 = k.x * sx, cy0 = k.y * sy, cx1 = k.XMax() * sx, cy1 = k.YMax() * sy;
+    }
+    if (only) {
+      cx0 = std::max(cx0, float(only->x)), cy0 = std::max(cy0, float(only->y));
+      cx1 = std::min(cx1, float(only->x + only->width)), cy1 = std::min(cy1, float(only->y + only->height));
+    }
+    auto area = [&](float x0, float y0, float x1, float y1) {
+      x0 = std::max(x0 * sx, cx0), y0 = std::max(y0 * sy, cy0), x1 = std::min(x1 * sx, cx1), y1 = std::min(y1 * sy, cy1);
+      return x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0.0;
+    };
+    const Vertex& a = list.Vertices()[list.Indices()[c.quad]];
+    float x0 = a.x, y0 = a.y, x1 = a.x, y1 = a.y;
+    for (uint32_t k = c.quad; k < c.quad + 6; ++k) {
+      const Vertex& v = list.Vertices()[list.Indices()[k]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    double saved = area(x0, y0, x1, y1);
+    for (size_t v = 0; v + 4 <= c.pieces.size(); v += 4) saved -= area(c.pieces[v].x, c.pieces[v].y, c.pieces[v + 2].x, c.pieces[v + 2].y);
+    stats.shadedPixels -= saved;
+    if (!batches[bi].opaque) stats.blendedPixels -= saved;
+    ++stats.cutRects;
+  }
+}
+
 void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear,
                            const PixelRect* only, Renderer& r) {
   State& s = *this;
@@ -441,22 +481,56 @@ void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::option
   StencilState stencilState;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(Vertex)), list.Vertices().data(),
-               GL_STREAM_DRAW);
   const size_t firstBatch = start ? start->batch : 0;
-  // Quads painting the clear colour where only the clear is are left out (covered_start.h);
-  // batches that can join an earlier one without a pixel changing do (batch_order.h).
+  // Quads painting the clear colour where only the clear is are left out, rectangles partly
+  // hidden by later opaque ones are drawn as their visible pieces (covered_start.h); batches
+  // that can join an earlier one without a pixel changing do (batch_order.h).
   const std::vector<uint32_t> hidden = start ? FindClearColourQuads(list, *start) : std::vector<uint32_t>{};
   const uint32_t firstIndex = !start ? 0 : only ? start->quadIndex : start->index;
-  const std::vector<MergedDraw> draws = MergeBatches(list, firstBatch, firstIndex, s.mergedIndices, hidden);
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  const std::vector<RectCut> cuts =
+      s.options.cutCoveredRects ? CutCoveredRects(list, firstBatch, firstIndex, hidden, sx, sy) : std::vector<RectCut>{};
+  std::vector<QuadSwap> swaps;
+  s.extraVertices.clear();
+  s.extraIndices.clear();
+  {
+    size_t h = 0, c = 0;
+    const auto base = uint32_t(list.Vertices().size());
+    while (h < hidden.size() || c < cuts.size()) {
+      if (c == cuts.size() || (h < hidden.size() && hidden[h] < cuts[c].quad)) {
+        swaps.push_back({hidden[h++], 0, 0});
+        continue;
+      }
+      const RectCut& cut = cuts[c++];
+      QuadSwap q{cut.quad, uint32_t(s.extraIndices.size()), 0};
+      for (size_t v = 0; v + 4 <= cut.pieces.size(); v += 4) {
+        const uint32_t bl = base + uint32_t(s.extraVertices.size() + v);
+        for (uint32_t k : {bl, bl + 1, bl + 2, bl, bl + 2, bl + 3}) s.extraIndices.push_back(k);
+      }
+      q.count = uint32_t(s.extraIndices.size()) - q.first;
+      s.extraVertices.insert(s.extraVertices.end(), cut.pieces.begin(), cut.pieces.end());
+      swaps.push_back(q);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  const auto listBytes = GLsizeiptr(list.Vertices().size() * sizeof(Vertex));
+  const auto extraBytes = GLsizeiptr(s.extraVertices.size() * sizeof(Vertex));
+  if (extraBytes == 0) {
+    glBufferData(GL_ARRAY_BUFFER, listBytes, list.Vertices().data(), GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, listBytes + extraBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, listBytes, list.Vertices().data());
+    glBufferSubData(GL_ARRAY_BUFFER, listBytes, extraBytes, s.extraVertices.data());
+  }
+  const std::vector<MergedDraw> draws =
+      MergeBatches(list, firstBatch, firstIndex, s.mergedIndices, swaps, s.extraIndices);
   s.stats.batches = int(list.Batches().size() - firstBatch);
   s.CountFill(list, vp, firstBatch, firstIndex, hidden, only);
+  s.DiscountCuts(list, vp, cuts, only);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.mergedIndices.size() * sizeof(uint32_t)),
                s.mergedIndices.data(), GL_STREAM_DRAW);
 
-  float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
   const auto& batches = list.Batches();
   for (const MergedDraw& d : draws) {
     const DrawBatch& b = batches[d.batch];

@@ -48,6 +48,8 @@ struct Viewport {
 struct RendererOptions {
   // False forces the CPU S3TC path even when the context could take the blocks.
   bool allowCompressedTextures = true;
+  // False draws opaque rectangles whole even where later ones hide them (covered_start.h).
+  bool cutCoveredRects = true;
 };
 
 struct RenderStats {
@@ -67,6 +69,7 @@ struct RenderStats {
   double blendedPixels = 0;
   double texturedPixels = 0;
   int textureBinds = 0;
+  int cutRects = 0;  // rectangles drawn as the pieces later opaque ones leave visible
 };
 
 class RenderTarget;
@@ -85,7 +88,8 @@ class Renderer {
   // A canvas-wide opaque plain-colour quad drawn with no mask in use hides everything before
   // it: the target is cleared to its colour instead (even with no clear given) and drawing
   // starts after it (covered_start.h); quads painting that colour where nothing else has
-  // been drawn yet are left out. Batches that can join an earlier one of the same
+  // been drawn yet are left out, and opaque plain rectangles partly hidden by later opaque
+  // ones are drawn as the pieces left visible. Batches that can join an earlier one of the same
   // state without a pixel changing are drawn with it (batch_order.h). Same pixels as
   // drawing it all in order.
   void Render(const DrawList& list, const Viewport& viewport, std::optional<media::Color> clear = media::Color::Black());

@@ -169,6 +169,100 @@ TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefo
   EXPECT_EQ(renderer_->LastStats().drawCalls, 3);
 }
 
+// Opaque plain rectangles under later opaque plain ones are drawn as the pieces left visible
+// (or not at all when wholly hidden): the very same pixels as drawing them whole, at a scale
+// that puts edges between pixel centres, and fewer pixels shaded. Translucent, textured or
+// masked rectangles on top cut nothing.
+TEST_F(OffscreenRender, OpaqueRectsHiddenByLaterOnesAreCutWithTheSamePixels) {
+  const Color32 kGrey{90, 91, 92, 255}, kPale{200, 210, 220, 255};
+  auto tex = TwoToneTexture();
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> build;
+    int cuts;
+  };
+  const Case cases[] = {
+      {"a background under two cards",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 20.3f}, kPale);
+         l.AddRect({10.2f, 35.1f, 100.5f, 20.3f}, kGreen);
+       },
+       1},
+      {"a card cut by its clip",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.PushClipRect({12.3f, 0, 50.7f, 70});
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, kPale);
+         l.PopClipRect();
+       },
+       1},
+      {"a texture drawn between stays under the card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddQuad(tex, {20.5f, 10.5f, 30, 30}, {0, 0, 1, 1}, {255, 255, 255, 160});
+         l.AddRect({10.2f, 8.6f, 100.5f, 20.3f}, kPale);
+       },
+       1},
+      {"a rectangle wholly hidden",
+       [&](DrawList& l) {
+         l.AddRect({20.1f, 20.1f, 60.3f, 30.3f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 50.3f}, kPale);
+       },
+       1},
+      {"a translucent card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, {200, 210, 220, 200});
+       },
+       0},
+      {"a textured card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddQuad(tex, {10.2f, 8.6f, 100.5f, 40.3f}, {0, 0, 1, 1}, {255, 255, 255, 255});
+       },
+       0},
+      {"a card inside a mask",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.BeginMask(false);
+         l.AddRect({0, 0, 60, 70}, kRed);
+         l.EndMask();
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, kPale);
+         l.PopMask();
+       },
+       0},
+  };
+  std::string error;
+  auto whole = Renderer::Create({.cutCoveredRects = false}, &error);
+  ASSERT_TRUE(whole) << error;
+  auto target = RenderTarget::Create(400, 400, &error);  // big enough for rectangles worth cutting
+  ASSERT_TRUE(target) << error;
+  const Viewport vp{130, 70, 400, 400};  // 3.08 x 5.71 pixels per unit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each renderer uploads its own copy of the texture.
+    auto render = [&](Renderer& r, RenderStats& stats) {
+      tex = TwoToneTexture();
+      DrawList list;
+      c.build(list);
+      target->Bind();
+      r.Render(list, vp, Color::Black());
+      stats = r.LastStats();
+      return target->ReadPixels();
+    };
+    RenderStats cut, drawn;
+    Image got = render(*renderer_, cut);
+    Image want = render(*whole, drawn);
+    EXPECT_EQ(got.rgba, want.rgba);
+    EXPECT_EQ(cut.cutRects, c.cuts);
+    EXPECT_EQ(drawn.cutRects, 0);
+    if (c.cuts) {
+      EXPECT_LT(cut.shadedPixels, drawn.shadedPixels - 1000);
+    }
+  }
+}
+
 // A canvas-wide opaque plain quad turns into the clear and hides what was drawn before it,
 // as long as no mask is involved; anything short of that draws as given.
 TEST_F(OffscreenRender, CanvasWideOpaqueQuadBecomesTheClear) {
