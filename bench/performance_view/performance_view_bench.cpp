@@ -10,7 +10,8 @@
 // per frame (medians): overdraw (pixels shaded per screen pixel), the blended and the
 // textured part of it, texture binds; the frames the renderer redrew only in part; and the CPU
 // time of all the process's threads per frame (median), which a loaded machine changes less.
-// Two cores: LP_NUM_THREADS=2 taskset -c 13,14 performance_view_bench
+// Two cores: LP_NUM_THREADS=2 taskset -c 0,1 performance_view_bench; PALMARES_BENCH_FULL_REDRAW=1
+// draws every frame whole (no partial redraw), to compare.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
