@@ -194,14 +194,20 @@ std::vector<RectCut> CutCoveredRects(const DrawList& list, size_t firstBatch, ui
       i += 6;
     }
   }
+  // Only the large rectangles hide anything: the cut looks through those alone.
+  std::vector<size_t> hiding;
+  for (size_t k = 0; k < rects.size(); ++k)
+    if (rects[k].hides.x1 > rects[k].hides.x0) hiding.push_back(k);
   std::vector<Box> pieces, next;
-  for (size_t a = 0; a < rects.size(); ++a) {
+  size_t firstHiding = 0;  // the first of `hiding` after rectangle a
+  for (size_t a = 0; a < rects.size() && firstHiding < hiding.size(); ++a) {
+    while (firstHiding < hiding.size() && hiding[firstHiding] <= a) ++firstHiding;
     const PlainRect& r = rects[a];
     if (double(r.box.x1 - r.box.x0) * sx * double(r.box.y1 - r.box.y0) * sy < kMinCutArea) continue;
     pieces.assign(1, r.box);
     bool cut = false;
-    for (size_t k = a + 1; k < rects.size() && !pieces.empty(); ++k) {
-      const Box& h = rects[k].hides;
+    for (size_t n = firstHiding; n < hiding.size() && !pieces.empty(); ++n) {
+      const Box& h = rects[hiding[n]].hides;
       if (!(h.x1 > h.x0) || !h.Overlaps(r.box)) continue;
       next.clear();
       bool changed = false;
