@@ -6,7 +6,8 @@
 
 namespace engine::render {
 
-// The whole sprite stretched over rect.
+// The whole sprite stretched over rect. When its middle is opaque white (the inside of a
+// disc), that part is drawn in plain colour, as below: the same pixels, cheaper to fill.
 void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color);
 
 // Nine-slice: the corners keep their size (border pixels * unitsPerPixel canvas

@@ -2,6 +2,7 @@
 // stencil masks and cut-outs, nine-slice sprites, compressed textures, text, screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -655,6 +656,53 @@ TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
       EXPECT_EQ(got.rgba, want.rgba);
       if (!c.touch) ExpectNear(got.At(int(rect.x + rect.width / 2), int(rect.y + rect.height / 2)), tint, 0);
     }
+}
+
+// A sprite without borders whose middle is opaque white (a disc) draws that middle plain,
+// with the very same pixels as the one textured quad; a sprite with nothing white in the
+// middle stays one quad.
+TEST_F(OffscreenRender, OpaqueWhiteMiddleOfASimpleSpriteDrawsPlainWithTheSamePixels) {
+  auto make = [](const char* name, bool greyMiddle) {
+    Image img(40, 40, {255, 255, 255, 0});
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const float d = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
+        const float a = std::clamp(19 - d, 0.0f, 1.0f);
+        img.Set(x, y, {255, 255, 255, uint8_t(std::lround(a * 255))});
+      }
+    if (greyMiddle) img.Set(20, 20, {200, 200, 200, 255});
+    return Texture::FromImage(name, img);
+  };
+  const Color32 tint{40, 120, 200, 255}, faint{40, 120, 200, 140};
+  struct Case {
+    const char* name;
+    bool grey;
+    RectF rect;
+    Color32 color;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"a disc", false, {7, 9, 61, 61}, tint, true},
+      {"a disc stretched", false, {7, 9, 83, 47}, tint, true},
+      {"a translucent disc", false, {7, 9, 61, 61}, faint, true},
+      {"a grey texel in the middle", true, {7, 9, 61, 61}, tint, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite sprite(make(c.name, c.grey));
+    DrawList list;
+    AppendSprite(list, sprite, c.rect, c.color);
+    bool plain = false;
+    for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
+    EXPECT_EQ(plain, c.plain);
+    Image got = Draw(list);
+    Sprite uploaded(make(c.name, c.grey));  // its pixels gone: one textured quad
+    ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
+    DrawList reference;
+    AppendSprite(reference, uploaded, c.rect, c.color);
+    ASSERT_EQ(reference.Indices().size(), 6u);
+    EXPECT_EQ(got.rgba, Draw(reference).rgba);
+  }
 }
 
 TEST_F(OffscreenRender, DestroyedTexturesDrawNothing) {
