@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: palmares [--server URL] [--headless] [--scenario FILE] [--screenshots DIR] [--size WxH]\n"
-    "                [--data-dir DIR] [--scene gallery|date-selector]\n"
+    "                [--data-dir DIR] [--scene gallery|date-selector] [--show-redraws]\n"
     "       palmares session --server URL --user U --password P   (login and data check)\n"
     "  --server URL       the REST server (also $PALMARES_SERVER; default: assets/config/app.json)\n"
     "  --headless         no window: offscreen rendering (no GL at all when none is available)\n"
@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR     the persistent data folder (session token, settings)\n"
     "  --scene gallery    the engine's widget gallery instead of the app\n"
     "  --scene date-selector  the period picker (day to year) on its own\n"
-    "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n";
+    "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n"
+    "  --show-redraws     debug: tint what each frame drew again (a still window draws nothing)\n";
 
 struct Args {
   std::optional<std::string> server;
@@ -50,6 +51,7 @@ struct Args {
   std::optional<std::string> dataDir;
   std::string scene;
   bool traceStartup = false;
+  bool showRedraws = false;
 };
 
 bool Parse(int argc, char** argv, Args& a, std::string& error) {
@@ -68,6 +70,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.headless = true;
     } else if (f == "--trace-startup") {
       a.traceStartup = true;
+    } else if (f == "--show-redraws") {
+      a.showRedraws = true;
     } else if (f == "--server") {
       if (!value(v)) return false;
       a.server = v;
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
   options.clearColor = engine::media::Color(0.953f, 0.961f, 0.976f, 1);
   // A traced start-up draws every frame, so "first frame" means a frame on the target.
   options.renderEveryFrame = args.traceStartup;
+  options.showRedraws = args.showRedraws;
   auto host = engine::platform::Host::Open(loop, options, &error);
   if (!host && options.mode == engine::platform::HostMode::Offscreen) {
     engine::Log::Warning("palmares: " + error + "; running without pictures");
