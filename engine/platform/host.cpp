@@ -88,15 +88,20 @@ struct Host::State {
   bool showRedraws = false;
   HostStats stats;
 
-  // Step 1 in a window: SDL events to the loop. Any event but the wake-up marks the picture
-  // dirty (input, expose, resize, focus); the wake-up only ends the sleep.
+  // Step 1 in a window: SDL events to the loop. Any event but the wake-up and SDL's own poll
+  // sentinel marks the picture dirty (input, expose, resize, focus); the wake-up only ends
+  // the sleep.
   void InputStep() {
     SDL_PumpEvents();
+    // A poll sentinel left by the event wait would end SDL_PollEvent before the events queued
+    // behind it, leaving them to the next frame.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
     if (wakeType) {
       SDL_FlushEvent(wakeType);
       wakeEventQueued = false;  // work posted from now on pushes a new wake-up
     }
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) loop.MarkDirty();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT))
+      loop.MarkDirty();
     events.PumpAll();
   }
 
