@@ -10,6 +10,7 @@
 // Then runs wake_latency_bench in the same display (the first frame after a change).
 // Usage: idle_bench [seconds]   (default 10)
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -39,6 +40,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+// Cores this process may run on (taskset narrows them).
+int CoresAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
@@ -350,8 +358,8 @@ int main(int argc, char** argv) {
   s.display = OpenDisplay(s);
   s.xdotool = OnPath("xdotool");
   const char* lp = std::getenv("LP_NUM_THREADS");
-  std::printf("idle_bench: %.0f s per row; %ld cores online, LP_NUM_THREADS=%s; display %s\n", seconds,
-              sysconf(_SC_NPROCESSORS_ONLN), lp ? lp : "(unset)", s.display.empty() ? "none" : s.display.c_str());
+  std::printf("idle_bench: %.0f s per row; %d cores allowed, LP_NUM_THREADS=%s; display %s\n", seconds,
+              CoresAllowed(), lp ? lp : "(unset)", s.display.empty() ? "none" : s.display.c_str());
   std::printf("%-60s %9s %7s %7s %7s %8s\n", "", "CPU %core", "frames", "drawn", "wanted", "threads");
   std::vector<Row> rows;
   for (bool window : {true, false})

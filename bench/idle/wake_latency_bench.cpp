@@ -6,6 +6,8 @@
 // on demand (the window sleeps while still) and a frame every display interval.
 // Needs $DISPLAY (idle_bench starts an Xvfb and runs this program in it); skips without one.
 // Usage: wake_latency_bench [samples]   (default 100 per mode)
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,6 +25,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Cores this process may run on (taskset narrows them).
+int CoresAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
@@ -100,9 +109,9 @@ int main(int argc, char** argv) {
   int samples = argc > 1 ? std::atoi(argv[1]) : 100;
   if (samples <= 0) samples = 100;
   const char* lp = std::getenv("LP_NUM_THREADS");
-  std::printf("wake_latency_bench: %d posts per mode, random 50-150 ms apart; %u hardware threads, "
+  std::printf("wake_latency_bench: %d posts per mode, random 50-150 ms apart; %d cores allowed, "
               "LP_NUM_THREADS=%s\n",
-              samples, std::thread::hardware_concurrency(), lp ? lp : "(unset)");
+              samples, CoresAllowed(), lp ? lp : "(unset)");
   std::printf("%-14s %8s %8s %8s %8s %10s %10s\n", "post -> drawn", "median", "p95", "max", "samples", "frames run",
               "drawn");
   for (bool onDemand : {true, false}) {
