@@ -1,9 +1,9 @@
-// Latency of the first frame after a change, in a real window (540 x 960): a worker thread
-// posts work to the MainThreadQueue at random moments (as the HTTP worker posts a completion)
-// and the work marks the picture dirty; measured is the time from the post to the end of the
-// frame that drew it (render and swap included). The window's event wait ends for posted work
-// through the same SDL event queue as for input, so input wakes the same way. Compared: frames
-// on demand (the window sleeps while still) and a frame every display interval.
+// Latency of the first frame after a change, in a real window (540 x 960): a worker thread,
+// at random moments, either posts work to the MainThreadQueue (as the HTTP worker posts a
+// completion; the work marks the picture dirty) or pushes a mouse motion into SDL's queue (as
+// the window system delivers input); measured is the time from the post or push to the end of
+// the frame that handled it (render and swap included). Compared: frames on demand (the window
+// sleeps while still) and a frame every display interval.
 // Needs $DISPLAY (idle_bench starts an Xvfb and runs this program in it); skips without one.
 // Usage: wake_latency_bench [samples]   (default 100 per mode)
 #include <sched.h>
@@ -14,9 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/core/input.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/platform/host.h"
 #include "engine/render/draw_list.h"
@@ -37,11 +41,12 @@ double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoc
 
 struct Result {
   bool ok = false;
-  std::vector<double> ms;
+  std::vector<double> ms;  // posted work
+  std::vector<double> inputMs;
   int64_t framesRun = 0, framesDrawn = 0;
 };
 
-Result Measure(bool onDemand, int samples) {
+Result Measure(bool onDemand, int samples, bool input) {
   Result r;
   engine::Loop loop;
   engine::platform::HostOptions options;
@@ -58,8 +63,19 @@ Result Measure(bool onDemand, int samples) {
     const uint8_t v = static_cast<uint8_t>(shade.load() * 40 % 256);
     list.AddRect({100, 100, 300, 300}, {v, 80, 160, 255});
   });
-  double postedAt = -1;  // main thread: the post the frame being run drained
+  double postedAt = -1;  // main thread: the post or push the frame being run handled
+  std::atomic<double> pushedAt{-1};
   std::vector<double> latencies;
+  // The pointer events of the frame, after the host's input hook: a moved pointer is a change.
+  loop.AddStepHook(
+      engine::FrameStep::Input,
+      [&] {
+        if (engine::Input::TakePointerEvents().empty()) return;
+        postedAt = pushedAt.exchange(-1);
+        ++shade;
+        loop.MarkDirty();
+      },
+      engine::platform::Host::InputHookOrder + 1);
   loop.AddStepHook(engine::FrameStep::EndOfFrame, [&] {
     if (postedAt < 0) return;
     latencies.push_back((Now() - postedAt) * 1000);
@@ -73,6 +89,15 @@ Result Measure(bool onDemand, int samples) {
     for (int i = 0; i < samples && !stop; ++i) {
       std::this_thread::sleep_for(std::chrono::duration<double>(pause(random)));
       const double at = Now();
+      if (input) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 100 + i % 50;
+        e.motion.y = 200;
+        pushedAt = at;
+        SDL_PushEvent(&e);
+        continue;
+      }
       engine::MainThreadQueue::Post([&, at] {
         postedAt = at;
         ++shade;
@@ -112,15 +137,17 @@ int main(int argc, char** argv) {
   std::printf("wake_latency_bench: %d posts per mode, random 50-150 ms apart; %d cores allowed, "
               "LP_NUM_THREADS=%s\n",
               samples, CoresAllowed(), lp ? lp : "(unset)");
-  std::printf("%-14s %8s %8s %8s %8s %10s %10s\n", "post -> drawn", "median", "p95", "max", "samples", "frames run",
+  std::printf("%-26s %8s %8s %8s %8s %10s %10s\n", "to the frame that drew it", "median", "p95", "max", "samples", "frames run",
               "drawn");
+  for (bool input : {false, true})
   for (bool onDemand : {true, false}) {
-    Result r = Measure(onDemand, samples);
+    Result r = Measure(onDemand, samples, input);
+    std::string name = std::string(input ? "input, " : "posted work, ") + (onDemand ? "on demand" : "every frame");
     if (!r.ok) {
-      std::printf("%-14s skipped: no window\n", onDemand ? "on demand" : "every frame");
+      std::printf("%-26s skipped: no window\n", name.c_str());
       continue;
     }
-    std::printf("%-14s %6.2fms %6.2fms %6.2fms %8zu %10lld %10lld\n", onDemand ? "on demand" : "every frame",
+    std::printf("%-26s %6.2fms %6.2fms %6.2fms %8zu %10lld %10lld\n", name.c_str(),
                 Percentile(r.ms, 0.5), Percentile(r.ms, 0.95), Percentile(r.ms, 1.0), r.ms.size(),
                 static_cast<long long>(r.framesRun), static_cast<long long>(r.framesDrawn));
   }
