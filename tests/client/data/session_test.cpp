@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 
 #ifdef PALMARES_HAVE_SERVER_LIB
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 #endif
 
 using namespace datatest;
@@ -102,15 +102,7 @@ struct RealServerSession : SessionTest {
   std::unique_ptr<palmares::server::Server> server;
   void SetUp() override {
     SessionTest::SetUp();
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server = std::make_unique<palmares::server::Server>(options);
-    std::string error;
-    ASSERT_TRUE(server->Open(error)) << error;
-    auto seed = palmares::server::FixtureSeedOptions();
-    palmares::server::SeedOrganisation(server->Db(), seed);
-    ASSERT_TRUE(server->Start(error)) << error;
+    server = testsupport::StartSeededServer();
     UseServer(server->BaseUrl());
   }
   void TearDown() override {

@@ -18,7 +18,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 #include "tests/client/shell/app_harness.h"
 
 namespace {
@@ -41,18 +41,7 @@ struct TokenAnswer {
 
 class FirstRunTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = new palmares::server::Server(options);
-    std::string error;
-    ASSERT_TRUE(server_->Open(error)) << error;
-    auto seed = palmares::server::FixtureSeedOptions();
-    seed.passwordIterations = 1000;
-    palmares::server::SeedOrganisation(server_->Db(), seed);
-    ASSERT_TRUE(server_->Start(error)) << error;
-  }
+  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 
 namespace {
 
@@ -48,16 +48,7 @@ ClientRun RunClient(const std::vector<std::string>& args) {
 
 class SessionCommand : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = new palmares::server::Server(options);
-    std::string error;
-    ASSERT_TRUE(server_->Open(error)) << error;
-    palmares::server::SeedOrganisation(server_->Db(), palmares::server::FixtureSeedOptions());
-    ASSERT_TRUE(server_->Start(error)) << error;
-  }
+  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
