@@ -96,6 +96,7 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- player requests ----
   void RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete);
+  // Without an id nothing is sent and _onComplete(none) runs at once.
   void LoadPlayerDetailsById(std::optional<int64_t> _playerId,
                              std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete);
   void LoadTeamPlayersList(int64_t _teamId, bool _onlyCons,

@@ -108,7 +108,14 @@ void Router::SetFault(const std::string& path, int status) {
 
 bool Router::Matches(const Route& route, const std::string& path, std::vector<std::string>& args) const {
   if (path.compare(0, route.prefix.size(), route.prefix) != 0) return false;
-  std::vector<std::string> rest = Split(path.substr(route.prefix.size()));
+  // What follows the prefix is "seg/seg/"; an empty segment ("api/players//") matches nothing.
+  std::vector<std::string> rest;
+  for (size_t start = route.prefix.size(); start < path.size();) {
+    const size_t slash = path.find('/', start);
+    if (slash == start) return false;
+    rest.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
   if (rest.size() != route.segments.size()) return false;
   args.clear();
   for (size_t i = 0; i < rest.size(); ++i) {

@@ -53,6 +53,25 @@ TEST_F(SessionTest, AutomaticLoginWithoutStoredTokenRaisesEmptyTokenAndSendsNoth
   EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(SessionTest, APlayerWithoutIdIsNotRequested) {
+  recorder = std::make_unique<TestServer>([](httplib::Server& s) {
+    s.Get(R"(/api/players/.*)", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"({"id": 0, "pseudo": "list read as a player"})", "application/json");
+    });
+  });
+  UseServer(recorder->Base());
+  int calls = 0;
+  std::shared_ptr<PlayerDetails> player = std::make_shared<PlayerDetails>();
+  Handler().LoadPlayerDetailsById(std::nullopt, [&](std::shared_ptr<PlayerDetails> p) {
+    ++calls;
+    player = p;
+  });
+  ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(player);
+  EXPECT_TRUE(recorder->Requests().empty());
+}
+
 TEST_F(SessionTest, TheSessionHeaderCarriesTheToken) {
   UseServer("http://127.0.0.1:1/");
   EXPECT_EQ(Handler().GetHeader(), (StringDictionary{{"Authorization", "Token "}}));

@@ -104,6 +104,22 @@ TEST_F(OrganisationTest, UnknownPathsAndMethods) {
   EXPECT_EQ(Get("api/teams/77/", token).status, 404);
 }
 
+// An empty segment is no route: not the list, nor an id of 0, nor the same route without it.
+TEST_F(OrganisationTest, EmptyPathSegmentsAreNotFound) {
+  const std::string token = Login("AGENT01");
+  const std::string one = std::to_string(IdOf("EQUIPE01"));
+  for (const std::string& path : std::vector<std::string>{"api/players//", "api/players///", "api//players/", "api/players//" + one + "/",
+                                 "api/players/" + one + "//", "api/teams//", "api/battles//accept/",
+                                 "api/challenges/1//mask/", "api/players//?team=1"}) {
+    Answer a = Get(path, token);
+    EXPECT_EQ(a.status, 404) << path;
+    EXPECT_EQ(a.body, Json({{"detail", "not found"}})) << path;
+  }
+  EXPECT_EQ(Post("api/messages//", token, {{"recipient_id", "1"}}).status, 404);
+  EXPECT_EQ(Get("api/players/" + one + "/", token).status, 200);
+  EXPECT_EQ(Get("api/players/" + one, token).status, 200);  // the closing slash may be left out
+}
+
 TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
   Options options;
   options.faults["api/jobs/"] = 500;
