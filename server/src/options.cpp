@@ -19,7 +19,7 @@ bool ParseInt(const std::string& text, int& out) {
 std::string UsageText() {
   return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS]... [--config app.json]\n"
-         "                       [--threads N]\n";
+         "                       [--threads N] [--routes]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
@@ -54,6 +54,8 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       return false;
     } else if (arg == "--seed") {
       options.seed = true;
+    } else if (arg == "--routes") {
+      options.printRoutes = true;
     } else if (arg == "--host") {
       if (!next(options.host)) return false;
     } else if (arg == "--port" || arg == "--threads") {

@@ -23,6 +23,8 @@ struct Options {
   int threads = 8;
   // Cap of the analytics collector, which takes posts without a session.
   int analyticsPerMinute = 600;
+  // --routes: print the route table and exit.
+  bool printRoutes = false;
 };
 
 // Parses argv. Returns false with a message in `error` (or `wantsHelp`).

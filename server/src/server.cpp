@@ -84,14 +84,7 @@ bool Server::Start(std::string& error) {
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   if (!state_) state_ = std::make_unique<ServerState>();
   router_->state = state_.get();
-  ApiSettings settings{options_.passwordIterations};
-  RegisterSessionApi(*router_, settings);
-  RegisterOrganisationApi(*router_);
-  RegisterMessageApi(*router_);
-  RegisterBattleApi(*router_);
-  RegisterChallengeApi(*router_);
-  RegisterRankingApi(*router_);
-  RegisterAnalyticsApi(*router_, options_.analyticsPerMinute);
+  RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
   try {
     router_->OpenReaders(threads);

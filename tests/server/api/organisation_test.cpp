@@ -1,6 +1,8 @@
 // Reference data lists, their keys, and injected faults.
 #include <set>
+#include <sstream>
 
+#include "server/src/api.h"
 #include "tests/server/api/server_fixture.h"
 
 namespace palmares::server::testing {
@@ -118,6 +120,42 @@ TEST_F(OrganisationTest, EmptyPathSegmentsAreNotFound) {
   EXPECT_EQ(Post("api/messages//", token, {{"recipient_id", "1"}}).status, 404);
   EXPECT_EQ(Get("api/players/" + one + "/", token).status, 200);
   EXPECT_EQ(Get("api/players/" + one, token).status, 200);  // the closing slash may be left out
+}
+
+// The printed route table is the one served: each line's path answers its method (a route that
+// needs a session refuses a call without token), and no method and path stand twice.
+TEST_F(OrganisationTest, TheRouteTableListsWhatTheServerAnswers) {
+  const std::vector<RouteSpec> table = RouteTable(ApiSettings{});
+  std::istringstream text(RoutesText(Srv().Urls()));
+  std::set<std::string> seen;
+  std::string line;
+  size_t i = 0;
+  while (std::getline(text, line)) {
+    ASSERT_LT(i, table.size()) << line;
+    const RouteSpec& route = table[i++];
+    std::istringstream fields(line);
+    std::string key, path, method, name, extra;
+    fields >> key >> path >> method >> name;
+    EXPECT_FALSE(fields >> extra) << line;
+    EXPECT_EQ(key, route.key) << line;
+    EXPECT_EQ(method, route.method) << line;
+    EXPECT_EQ(name, route.name) << line;
+    EXPECT_TRUE(seen.insert(method + " " + path).second) << "twice: " << line;
+    std::string target = path.substr(1);
+    if (const size_t id = target.find("{id}"); id != std::string::npos) target.replace(id, 4, "987654");
+    const Answer a = method == "GET"     ? Get(target, "")
+                     : method == "POST"  ? Post(target, "", {})
+                     : method == "PATCH" ? Patch(target, "", Json::object())
+                                         : Delete(target, "");
+    if (route.access == Access::Public) {
+      EXPECT_TRUE(a.status != 401 && a.status != 404 && a.status != 405) << line << " -> " << a.status;
+    } else {
+      EXPECT_EQ(a.status, 401) << line;
+    }
+  }
+  EXPECT_EQ(i, table.size());
+  EXPECT_TRUE(seen.count("GET /api/players/{id}/"));
+  EXPECT_NE(RoutesText(Srv().Urls()).find("players /api/players/{id}/ PATCH PatchPlayer\n"), std::string::npos);
 }
 
 TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
