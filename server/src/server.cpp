@@ -86,6 +86,7 @@ bool Server::Start(std::string& error) {
   router_->state = state_.get();
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
+  for (const auto& [path, body] : options_.bodyFaults) router_->SetBodyFault(path, body);
   try {
     router_->OpenReaders(threads);
   } catch (const DbError& e) {
@@ -127,6 +128,11 @@ std::string Server::BaseUrl() const {
 void Server::SetFault(const std::string& path, int status) {
   if (router_) router_->SetFault(path, status);
   options_.faults[path] = status;
+}
+
+void Server::SetBodyFault(const std::string& path, BadBody body) {
+  if (router_) router_->SetBodyFault(path, body);
+  options_.bodyFaults[path] = body;
 }
 
 }  // namespace palmares::server

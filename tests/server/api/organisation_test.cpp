@@ -179,4 +179,57 @@ TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
             503);
 }
 
+// A 200 whose body does not read, from the command line and set at run time.
+TEST(FaultTest, ABodyFaultAnswers200WithABodyThatDoesNotRead) {
+  const char* argv[] = {"palmares-server", "--fault", "api/gauges/=garbage", "--fault=jobs=truncated",
+                        "--fault", "api/me/=shape"};
+  Options options;
+  std::string error;
+  bool help = false;
+  ASSERT_TRUE(ParseCommandLine(std::size(argv), const_cast<char**>(argv), options, error, help)) << error;
+  EXPECT_TRUE(options.faults.empty());
+  auto server = StartFixtureServer(options);
+  ASSERT_TRUE(server);
+  httplib::Client client("127.0.0.1", server->Port());
+  auto login = client.Post("/api/authenticate/", httplib::Params{{"username", "AGENT01"}, {"password", "palmares"}});
+  ASSERT_TRUE(login);
+  httplib::Headers auth{{"Authorization", "Token " + Json::parse(login->body)["token"].get<std::string>()}};
+  auto read = [&](const char* path) {
+    auto res = client.Get(path, auth);
+    EXPECT_TRUE(res) << path;
+    return res ? std::make_pair(res->status, res->body) : std::make_pair(0, std::string());
+  };
+  const auto whole = read("/api/teams/");
+  for (const char* path : {"/api/gauges/", "/api/jobs/"}) {
+    auto [status, body] = read(path);
+    EXPECT_EQ(status, 200) << path;
+    EXPECT_FALSE(body.empty()) << path;
+    EXPECT_FALSE(Json::accept(body)) << path << ": " << body;
+  }
+  auto [meStatus, me] = read("/api/me/");
+  EXPECT_EQ(meStatus, 200);
+  ASSERT_TRUE(Json::accept(me));
+  EXPECT_TRUE(Json::parse(me).is_string());  // valid JSON, but no record
+
+  // The truncated answer is the real one cut: its start is the start of the real jobs.
+  server->SetBodyFault("jobs", BadBody::None);
+  const auto jobs = read("/api/jobs/");
+  ASSERT_TRUE(Json::accept(jobs.second));
+  server->SetBodyFault("api/jobs/", BadBody::Truncated);
+  EXPECT_EQ(read("/api/jobs/").second, jobs.second.substr(0, jobs.second.size() / 2));
+  // A status fault comes first; clearing it leaves the body fault.
+  server->SetFault("jobs", 503);
+  EXPECT_EQ(read("/api/jobs/").first, 503);
+  server->SetFault("jobs", 0);
+  EXPECT_EQ(read("/api/jobs/").first, 200);
+  EXPECT_FALSE(Json::accept(read("/api/jobs/").second));
+  EXPECT_EQ(read("/api/teams/"), whole);
+
+  Options bad;
+  const char* wrong[] = {"palmares-server", "--fault", "api/gauges/=rubbish"};
+  EXPECT_FALSE(ParseCommandLine(std::size(wrong), const_cast<char**>(wrong), bad, error, help));
+  const char* noPath[] = {"palmares-server", "--fault", "=garbage"};
+  EXPECT_FALSE(ParseCommandLine(std::size(noPath), const_cast<char**>(noPath), bad, error, help));
+}
+
 }  // namespace palmares::server::testing
