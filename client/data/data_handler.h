@@ -62,6 +62,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   // One POST without session header; the answer read into T.
   template <class T>
   void Authenticate(const std::string& _Url, const StringDictionary& _dicoField, RecordCallback<T> _OnComplete);
+  // Calls back with the failed answers (a status other than success and 404, or a success whose
+  // body did not read into its record), empty when all loaded, none when one got no answer.
   void LoadData(LoadDataCallback _OnComplete);
   StringDictionary GetHeader() const;
   void DestroyToken();

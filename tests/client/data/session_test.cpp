@@ -177,6 +177,43 @@ TEST_F(RealServerSession, A500OnJobsKeepsTheTokenAndRaisesUnableToLoad) {
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "[ERROR LOADING DATA] : 500 : "), 1);
 }
 
+// A 200 whose body is not JSON, is cut, or is JSON of another shape loads nothing: the load failed.
+TEST_F(RealServerSession, ASuccessWhoseBodyDoesNotReadIsAFailedLoad) {
+  using palmares::server::BadBody;
+  struct Case {
+    const char* path;
+    BadBody body;
+    bool (*entryLeftNone)(::GameData&);
+  };
+  const Case cases[] = {
+      {"api/gauges/", BadBody::Garbage, [](::GameData& d) { return !d.GaugeList; }},
+      {"teams", BadBody::Truncated, [](::GameData& d) { return !d.TeamList; }},
+      {"api/me/", BadBody::Shape, [](::GameData& d) { return !d.Me; }},
+  };
+  Listen();
+  for (const Case& c : cases) {
+    server->SetBodyFault(c.path, c.body);
+    events = {};
+    engine::LogCapture log;
+    Handler().Login_AutoLoad("AGENT01", "palmares", [&](HttpResponse*) { ++events.authCalls; });
+    ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20)) << c.path;
+    server->SetBodyFault(c.path, BadBody::None);
+    EXPECT_EQ(events.loaded, 0) << c.path;
+    EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::UnableToLoadJSON)}) << c.path;
+    EXPECT_TRUE(c.entryLeftNone(Handler().GameData())) << c.path;
+    ASSERT_TRUE(Handler().LastLoadFailures()) << c.path;
+    ASSERT_EQ(Handler().LastLoadFailures()->size(), 1u) << c.path;
+    EXPECT_EQ(Handler().LastLoadFailures()->front().statusCode, 200) << c.path;
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "[ERROR LOADING DATA] : 200 : OK : the answer does not read"), 1)
+        << c.path;
+  }
+  // Without the faults the same session loads.
+  events = {};
+  Handler().AutoLogin_AutoLoad();
+  ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20));
+  EXPECT_EQ(events.loaded, 1);
+}
+
 TEST_F(RealServerSession, A404OnUnitsIsNotAFailure) {
   server->SetFault("units", 404);
   Login("AGENT01", "palmares");

@@ -53,7 +53,10 @@ class FirstRunTest : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) server_->SetFault(f, 0);
+    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) {
+      server_->SetFault(f, 0);
+      server_->SetBodyFault(f, palmares::server::BadBody::None);
+    }
   }
 
   AppHarness& app() { return *app_; }
@@ -220,18 +223,34 @@ TEST_F(FirstRunTest, RestartWithTheStoredTokenGoesStraightToTheMainWindow) {
   EXPECT_EQ(app().EventCount("login"), 2);
 }
 
+// A failing status and a success whose body does not read are the same failed load: never an
+// empty main window.
 TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
-  LogInToMain();
-  server_->SetFault("api/gauges/", 500);
-  app().Restart();
-  d().SetRealTime(true);
-  ASSERT_TRUE(Until("Popup")) << d().LastError();
-  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
-  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
-  EXPECT_FALSE(HasStoredToken());
-  ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen", 2));
-  EXPECT_EQ(app().EventCount("load_data_error"), 1);
+  using palmares::server::BadBody;
+  struct Case {
+    const char* name;
+    int status;
+    BadBody body;
+  };
+  const Case cases[] = {{"500", 500, BadBody::None}, {"not JSON", 0, BadBody::Garbage}};
+  int errors = 0;
+  for (const Case& c : cases) {
+    LogInToMain();
+    server_->SetFault("api/gauges/", c.status);
+    server_->SetBodyFault("api/gauges/", c.body);
+    app().Restart();
+    d().SetRealTime(true);
+    ASSERT_TRUE(Until("Popup")) << c.name << ": " << d().LastError();
+    server_->SetFault("api/gauges/", 0);
+    server_->SetBodyFault("api/gauges/", BadBody::None);
+    EXPECT_FALSE(d().IsVisible("MainScreen")) << c.name;
+    EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter") << c.name;
+    EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.") << c.name;
+    EXPECT_FALSE(HasStoredToken()) << c.name;
+    ASSERT_TRUE(d().Tap("ButtonOK")) << c.name;
+    EXPECT_TRUE(Until("LoginScreen", 2)) << c.name;
+    EXPECT_EQ(app().EventCount("load_data_error"), ++errors) << c.name;
+  }
 }
 
 TEST_F(FirstRunTest, BackKeyAsksBeforeQuittingFromTheMainWindow) {

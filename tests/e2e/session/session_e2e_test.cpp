@@ -111,3 +111,15 @@ TEST_F(SessionCommand, AFailingEndpointIsReportedWithItsStatus) {
   EXPECT_NE(run.out.find("failed: 500"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("jobs: none"), std::string::npos) << run.out;
 }
+
+TEST_F(SessionCommand, ASuccessWhoseBodyDoesNotReadIsAFailedLoad) {
+  server_->SetBodyFault("api/gauges/", palmares::server::BadBody::Garbage);
+  ClientRun run = Session({"--user", "AGENT01", "--password", "palmares"});
+  server_->SetBodyFault("api/gauges/", palmares::server::BadBody::None);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out.find("OnAllDataLoaded"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failed: 200 OK : the answer does not read\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("gauges: none"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("teams: 6"), std::string::npos) << run.out;  // the others loaded
+}
