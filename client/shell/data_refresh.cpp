@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "client/data/popup_port.h"
 #include "client/ui/loading_spin_handler.h"
-#include "client/ui/popup_port.h"
 #include "engine/core/log.h"
 
 void DataRefresh::OnAppPause(bool paused) {
