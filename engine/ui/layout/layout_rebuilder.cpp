@@ -7,7 +7,7 @@
 #include "engine/core/static_resets.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/layout/layout_behaviour.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 #include "engine/ui/transform.h"
 
 namespace engine::ui {
@@ -153,6 +153,7 @@ void LayoutRebuilder::MarkForRebuild(Transform* t) {
   for (auto& r : s->dirty)
     if (r.Get() == root) return;
   s->dirty.emplace_back(root);
+  MarkDirty(root->Owner());  // an idle loop runs the pass
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Transform* t) {

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "client/data/data_handler.h"
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include "client/shell/session_services.h"
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/string_concat_localize.h"
@@ -21,22 +21,16 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "tests/support/seeded_server.h"
 
 namespace perfe2e {
 
 palmares::server::Server& SharedServer(int players) {
   static palmares::server::Server* server = [players] {
-    palmares::server::Options options;
-    options.port = 0;
-    auto* s = new palmares::server::Server(options);
-    std::string error;
-    if (!s->Open(error)) throw std::runtime_error(error);
     auto seed = palmares::server::FixtureSeedOptions();
     seed.players = players;
     seed.teams = std::max(seed.teams, players / 12);
-    palmares::server::SeedOrganisation(s->Db(), seed);
-    if (!s->Start(error)) throw std::runtime_error(error);
-    return s;
+    return testsupport::StartSeededServer(seed).release();  // lives as long as the process
   }();
   return *server;
 }
