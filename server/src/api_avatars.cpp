@@ -1,5 +1,5 @@
-// The avatar endpoints: the catalogue, the bases, a random avatar; and the avatar part of a
-// player's details and of its PATCH.
+// The avatar endpoints (the catalogue, the bases, a random avatar; routes.cpp binds them), and
+// the avatar part of a player's details and of its PATCH.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -91,6 +91,10 @@ bool Wearable(Database& db, int64_t playerId, int64_t elementId, bool free) {
   return s.Step();
 }
 
+}  // namespace
+
+namespace api {
+
 void GetCustomizations(Call& call) {
   CheckQueryKeys(call, {"type", "gender"});
   const int64_t type = call.IntField("type");
@@ -156,6 +160,10 @@ void GetRandomAvatar(Call& call) {
   details["avatar"] = std::move(avatar);
   call.Ok(details);
 }
+
+}  // namespace api
+
+namespace {
 
 const char* const kPatchKeys[] = {"gender",   "face_id",    "eyes_id",     "mouth_id",   "hair_id",  "gadget_id",
                                   "cloth_id", "eyes_color", "mouth_color", "hair_color", "base_id"};
@@ -303,12 +311,6 @@ void SeedAvatars(Database& db, bool incomplete) {
         "DELETE FROM player_avatars WHERE player_id = (SELECT MAX(id) FROM players);"
         "UPDATE player_avatars SET cloth_id = NULL WHERE player_id = (SELECT MAX(id) - 1 FROM players);");
   }
-}
-
-void RegisterAvatarApi(Router& router) {
-  router.AddReadOnly("getCustomizations", "", GetCustomizations);
-  router.AddReadOnly("getBase", "", GetBases);
-  router.AddReadOnly("getRandomAvatar", "", GetRandomAvatar);
 }
 
 }  // namespace palmares::server
