@@ -313,3 +313,39 @@ TEST(SkinCreatorFrames, TheRectangleCountsFromTheBottom) {
   EXPECT_EQ(s.Rect().width, 64);
   EXPECT_EQ(s.Rect().height, 32);
 }
+
+// Seeded mutations of an atlas file: the reader gives a record or none, never more frames
+// than the text holds, and slicing what it gives never fails.
+TEST(AtlasReader, SeededMutationsAreReadOrRefused) {
+  const std::string original =
+      R"({"frames":[{"filename":"Button_Swipe.png","frame":{"x":4,"y":8,"w":16,"h":12},"rotated":false,)"
+      R"("trimmed":false,"spriteSourceSize":{"x":0,"y":0,"w":16,"h":12},"sourceSize":{"w":16,"h":12},)"
+      R"("pivot":{"x":0.5,"y":0.5}},{"filename":"Gauge_Circle.png","frame":{"x":0,"y":0,"w":8,"h":8}}],)"
+      R"("meta":{"app":"tools","version":1.0,"size":{"w":32,"h":32},"scale":1.0,"smartupdate":""}})";
+  auto sheet = Texture::CreateRGBA8("sheet", 32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
+  const char kBytes[] = "{}[]\",:0123456789-.eE truefalsenull\\x";
+  uint64_t seed = 0xa71a5;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return uint32_t(seed >> 33);
+  };
+  int read = 0;
+  for (int round = 0; round < 100000; ++round) {
+    std::string text = original;
+    for (int e = 1 + int(next() % 3); e > 0 && !text.empty(); --e) {
+      size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = kBytes[next() % (sizeof kBytes - 1)]; break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        default: text.insert(at, 1, kBytes[next() % (sizeof kBytes - 1)]); break;
+      }
+    }
+    auto atlas = engine::json::Read<AtlasData>(text);
+    if (!atlas) continue;
+    ++read;
+    ASSERT_LE(atlas->Frames.size(), 3u);
+    auto skin = SkinCreator::CreateSkinFromAtlas(sheet, *atlas);
+    ASSERT_LE(skin->Elements().size(), atlas->Frames.size());
+  }
+  EXPECT_GT(read, 0);
+}

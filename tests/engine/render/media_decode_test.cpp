@@ -313,3 +313,46 @@ TEST(Sprite, UvAndDefaultsFollowTheRect) {
   EXPECT_FLOAT_EQ(part.SizeInUnits().x, 2.0f);
   EXPECT_FALSE(Texture::CreateRGBA8("bad", 2, 2, std::vector<uint8_t>(3)));
 }
+
+// Seeded mutations of a real DDS file (bytes flipped, header fields set to extremes, cuts):
+// every outcome is a texture whose data matches its size, or a failure with a reason.
+TEST(Dds, SeededMutationsNeverGiveAnInconsistentTexture) {
+  std::vector<uint8_t> blocks(TextureDataSize(TextureFormat::DXT5, 16, 12));
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 29 + 3);
+  const auto original = EncodeDds(TextureFormat::DXT5, 16, 12, blocks);
+  uint64_t seed = 0x5eed;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return uint32_t(seed >> 33);
+  };
+  static const uint32_t kExtremes[] = {0, 1, 3, 4, 5, 0xFFFF, 0x10000, 0x10001, 16384, 16385, 0x7FFFFFFF, 0xFFFFFFFF};
+  int accepted = 0;
+  for (int round = 0; round < 100000; ++round) {
+    auto body = original;
+    int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      switch (next() % 4) {
+        case 0: body[next() % body.size()] ^= uint8_t(1u << (next() % 8)); break;
+        case 1: {
+          static const size_t kFields[] = {4, 12, 16, 20, 28, 76, 80, 84};
+          size_t at = kFields[next() % 8];
+          uint32_t v = kExtremes[next() % 12];
+          for (int i = 0; i < 4; ++i) body[at + i] = uint8_t(v >> (8 * i));
+          break;
+        }
+        case 2: body.resize(next() % (body.size() + 1)); break;
+        default: body.push_back(uint8_t(next())); break;
+      }
+      if (body.size() < 4) break;
+    }
+    auto t = DecodeTexture("m", body);
+    if (t) {
+      ++accepted;
+      ASSERT_TRUE(TextureSizeAllowed(t.texture->Width(), t.texture->Height()));
+      ASSERT_EQ(t.texture->CpuData().size(), TextureDataSize(t.texture->Format(), t.texture->Width(), t.texture->Height()));
+    } else {
+      ASSERT_FALSE(t.error.empty());
+    }
+  }
+  EXPECT_GT(accepted, 0);
+}
