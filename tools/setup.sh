@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libfreetype-dev libharfbuzz-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libicu-dev
@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-open-sans
   wrk
+  xvfb xauth xdotool
 )
 
 missing=()
