@@ -12,6 +12,8 @@
 #include "client/data/data_handler.h"
 #include "client/ui/loading_spin_handler.h"
 #include "engine/core/log.h"
+#include "engine/media/image.h"
+#include "engine/media/sprite.h"
 #include "tests/client/shell/app_harness.h"
 
 namespace {
@@ -54,6 +56,15 @@ class AvatarServer {
     server_.Get(R"(/api/avatar/random/)", [this](const httplib::Request& q, httplib::Response& r) {
       if (q.get_param_value("gender") == "1") return Fail(r);
       r.set_content(R"({"id": 4, "avatar": )" + AvatarJson(0) + "}", "application/json");
+    });
+    server_.Get(R"(/media/avatars/(\w+)\.png)", [](const httplib::Request& q, httplib::Response& r) {
+      if (q.matches[1] == "missing") {
+        r.status = 404;
+        return;
+      }
+      std::vector<uint8_t> png;
+      engine::media::EncodePng(engine::media::Image(6, 4, {200, 10, 10, 255}), png);
+      r.set_content(std::string(png.begin(), png.end()), "image/png");
     });
     server_.Patch(R"(/api/players/4/)", [this](const httplib::Request&, httplib::Response& r) {
       r.set_content(patchAnswer, "application/json");
@@ -227,4 +238,28 @@ TEST_F(AvatarRequestsNoServer, WithoutAnswerTheLogSaysNoAnswerAndThePopupStillSh
   EXPECT_EQ(called, 0);
   EXPECT_EQ(Waiting(), 0);
   EXPECT_EQ(log.CountContaining(engine::LogLevel::Error, "[DEBUG] Error : no answer"), 3);
+}
+
+TEST_F(AvatarRequestsTest, TheAppsPictureLoaderFillsTheNineLayersAndAMissingPictureStaysEmpty) {
+  std::string why;
+  auto avatar = std::make_shared<Avatar>(*engine::json::Read<Avatar>(AvatarJson(0), &why));
+  int n = 0;
+  for (Customization* part : {&avatar->Base.Body, &avatar->Base.Head, &avatar->Base.Hair, &avatar->Face,
+                              &avatar->Eyes, &avatar->Mouth, &avatar->Hair, &avatar->Gadget, &avatar->Cloth})
+    part->ImageUrl = "/media/avatars/layer" + std::to_string(n++) + ".png";
+  avatar->Gadget.ImageUrl = "/media/avatars/missing.png";
+  int done = 0;
+  Avatar::LoadAllSprites(avatar, [&] { ++done; });
+  ASSERT_TRUE(d().WaitUntil([&] { return done > 0; }, 10));
+  ASSERT_TRUE(avatar->Base.Body.ImageSprite);
+  EXPECT_EQ(avatar->Base.Body.ImageSprite->Name(), "layer0.png");
+  ASSERT_TRUE(avatar->Cloth.ImageSprite && avatar->Cloth.ImageSprite->GetTexture());
+  EXPECT_EQ(avatar->Cloth.ImageSprite->GetTexture()->Width(), 6);
+  EXPECT_FALSE(avatar->Gadget.ImageSprite);
+  // Dropping the avatar frees its pictures.
+  std::weak_ptr<engine::media::Texture> texture = avatar->Cloth.ImageSprite->GetTexture();
+  avatar.reset();
+  EXPECT_TRUE(texture.expired());
+  d().Frames(2);
+  EXPECT_EQ(done, 1);
 }
