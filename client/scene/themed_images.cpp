@@ -1,0 +1,60 @@
+// Which images of the main screens take their look from the skin: by object name, the slot
+// each shows (or the skin's tint it takes).
+#include <string>
+#include <vector>
+
+#include "client/scene/scene_parts.h"
+#include "client/skin/ui_skin_element_switch.h"
+
+namespace {
+
+struct ThemedImage {
+  const char* name;
+  SkinElementType type;
+  bool tint;
+};
+
+const ThemedImage kThemedImages[] = {
+    {"MainScreen", SkinElementType::Background, false},
+    {"Header", SkinElementType::Header_Background, false},
+    {"Footer", SkinElementType::Footer_Background, false},
+    {"PerformanceInformations", SkinElementType::Title_Background, false},
+    {"DateBadge", SkinElementType::Date_Background, false},
+    {"ButtonPlacementInfos", SkinElementType::Gauge_Circle, false},
+    {"EmptyIcon", SkinElementType::Player_Circle, false},
+    {"ButtonMainPerformance", SkinElementType::Button_Generic_01, false},
+    {"ButtonPersonalRanking", SkinElementType::Button_Generic_02, false},
+    {"ButtonTeamRanking", SkinElementType::Button_Generic_03, false},
+    {"SelectionButtonHolder", SkinElementType::Button_Filter_01_Idle, false},
+    {"SearchButton", SkinElementType::Button_Filter_01_Selected, false},
+    {"Icon", SkinElementType::Button_Filter_02_Idle, false},  // the footer's pages
+    {"IconOn", SkinElementType::Button_Filter_02_Selected, false},
+    {"RankingDropdownChevron", SkinElementType::Button_Swipe, false},
+    // Tinted: the footer's underline and the dots of the empty pages.
+    {"BotBar", SkinElementType::Background, true},
+    {"EmptyDot", SkinElementType::Background, true},
+};
+
+void Collect(engine::SceneObject* o, const std::string& name, std::vector<engine::SceneObject*>& out) {
+  if (o->Name() == name) out.push_back(o);
+  for (const auto& child : o->Children()) Collect(child.get(), name, out);
+}
+
+}  // namespace
+
+void AddThemedImages(engine::SceneObject* root) {
+  for (const ThemedImage& t : kThemedImages) {
+    std::vector<engine::SceneObject*> found;
+    Collect(root, t.name, found);
+    for (auto* named : found) {
+      // The object's own image, else the first below it (round buttons draw on a child).
+      auto* image = named->GetComponent<engine::ui::Image>();
+      if (!image) image = named->GetComponentInChildren<engine::ui::Image>(true);
+      auto* o = image ? image->Owner() : nullptr;
+      if (!o || o->GetComponent<ui_SkinElementSwitch>()) continue;
+      auto* sw = o->AddComponent<ui_SkinElementSwitch>();
+      sw->type = t.type;
+      sw->colorTint = t.tint;
+    }
+  }
+}
