@@ -86,14 +86,14 @@ void DataHandler::FinishLoad(std::optional<std::vector<HttpResponse>> failures) 
 }
 
 void DataHandler::LoadData(LoadDataCallback _OnComplete) {
-  using Root::Modules::DataLoader::RecordResponseCallback;
+  using Root::Modules::DataLoader::RecordCallback;
   // Answers in the order they arrive; none when no answer arrived.
   auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>();
   engine::Ref<DataHandler> self(this);
   auto& loader = Loader();
   std::vector<engine::FrameTask> tasks;
   auto add = [&]<class T>(const std::string& url, std::shared_ptr<T> SessionData::*entry) {
-    RecordResponseCallback<T> store = [self, responses, entry](std::shared_ptr<T> record, HttpResponse* response) {
+    RecordCallback<T> store = [self, responses, entry](std::shared_ptr<T> record, HttpResponse* response) {
       if (self) (*self->gameData).*entry = std::move(record);
       responses->push_back(response ? std::optional<HttpResponse>(*response) : std::nullopt);
     };

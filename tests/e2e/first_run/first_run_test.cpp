@@ -90,10 +90,14 @@ class FirstRunTest : public ::testing::Test {
     LogIn();
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
     d().Frames(2);  // the first-launch panel opens before the main screen's first frame
-    if (d().IsVisible("AvatarPanel")) {
-      ASSERT_TRUE(d().Tap("AvatarPanelClose"));
-    }
+    if (d().IsVisible("AvatarPanel")) CloseAvatarPanel();
     WaitForPages();
+  }
+  // The spinner of the first rankings holds taps: the close waits for it to come down.
+  void CloseAvatarPanel() {
+    ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Spinner"); }, kNetLimit, true)) << d().LastError();
+    ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+    EXPECT_FALSE(d().IsVisible("AvatarPanel"));
   }
   // The home panel loads its rankings under the spinner, which holds taps until it is down.
   // The performance page's first ranking may leave after the home page's: both must be in.
@@ -140,7 +144,7 @@ TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServe
   EXPECT_EQ(app().EventCount("login"), 1);
   // The first launch shows the avatar screen once, over the main window.
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
-  ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+  CloseAvatarPanel();
   Balances b = ServerBalances();
   EXPECT_EQ(Text("redTokenText"), std::to_string(b.red_tokens));
   EXPECT_EQ(Text("purpleTokenText"), std::to_string(b.purple_tokens));
