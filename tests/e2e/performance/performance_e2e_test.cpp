@@ -2,6 +2,7 @@
 // like a person would against the seeded reference server (fixture organisation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "client/core/date_time.h"
@@ -55,11 +56,8 @@ class PerformanceE2E : public ::testing::Test {
   // The performance page settled: filters answered, a ranking shown, no request running.
   void SettlePerformance() {
     ui_PanelPerformance* p = h->Performance();
-    ASSERT_TRUE(h->RunUntil([p] {
-      return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
-             Spinner() == 0;
-    }, 15));
-    h->RunFor(0.4);
+    ASSERT_TRUE(h->RunUntil([p] { return !p->InstantiatedLines.empty(); }, 15));
+    ASSERT_TRUE(h->WaitSettled());
   }
   size_t Lines() const { return h->Performance()->InstantiatedLines.size(); }
 

@@ -64,11 +64,8 @@ class PerformanceFiltersE2E : public ::testing::Test {
   }
   void Settle() {
     ui_PanelPerformance* p = h->Performance();
-    ASSERT_TRUE(h->RunUntil([p] {
-      return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
-             Spinner() == 0;
-    }, 15));
-    h->RunFor(0.4);
+    ASSERT_TRUE(h->RunUntil([p] { return !p->InstantiatedLines.empty(); }, 15));
+    ASSERT_TRUE(h->WaitSettled());
   }
   // Opens the dropdown and taps the option showing `option`.
   void Choose(const std::string& dropdown, const std::string& option) {
