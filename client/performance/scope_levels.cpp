@@ -33,3 +33,13 @@ std::optional<e_ScopeEntity> ScopeLevels::LevelAtChip(int index) {
   if (index < 0 || index > 4) return std::nullopt;
   return static_cast<e_ScopeEntity>(index);
 }
+
+e_ScopeEntity ScopeLevels::AllGaugesLevel(bool switched, bool focusedOnOther, e_ScopeEntity focused, int focusedRole,
+                                          bool playerFocused, int userRole) {
+  const e_ScopeEntity own = OwnLevel(userRole);
+  if (!switched || !focusedOnOther) return own;
+  if (playerFocused) return OwnLevel(focusedRole);
+  // A team, unit or centre in focus: its own level, when the user may look at it.
+  const int n = static_cast<int>(focused);
+  return n >= 1 && n - 1 < userRole ? focused : own;
+}

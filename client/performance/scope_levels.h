@@ -26,4 +26,10 @@ struct ScopeLevels {
   static std::optional<e_ScopeEntity> LevelAtScopePosition(int position);
   static int ScopePosition(e_ScopeEntity level);  // -1 for player and none
   static std::optional<e_ScopeEntity> LevelAtChip(int index);
+
+  // The level the all-gauges view opens on. Coming back from a ranking (`switched`) while a
+  // player is in focus, it is that player's own level (their role `focusedRole`); while a
+  // team, unit or centre is in focus, that entity's level; otherwise the user's own level.
+  static e_ScopeEntity AllGaugesLevel(bool switched, bool focusedOnOther, e_ScopeEntity focused, int focusedRole,
+                                      bool playerFocused, int userRole);
 };

@@ -11,7 +11,9 @@
 // - Reload follows the data refresh while the panel is active, once: the subscription made
 //   on activation is removed on deactivation.
 // - Each answer is drawn by PopulateGaugeResult (when the line templates are configured).
-// - Focusing an entity other than the user shows "Cible : " and the quit-focus button.
+// - Focusing an entity other than the user shows "Cible : " and the quit-focus button. The
+//   all-gauges view shows what the focus names: coming back from a ranking with another
+//   entity in focus it opens on that entity (a player at the player's own level).
 // - Opening the search popup subscribes SelectID once, whatever the number of openings.
 #include <functional>
 #include <memory>

@@ -242,7 +242,7 @@ void ui_PanelPerformance::Setup(e_ScopeEntity, e_Periodicity periodicity, int of
 
 // ---- display mode ----
 
-void ui_PanelPerformance::ShowDisplayMode(bool /*switched*/) {
+void ui_PanelPerformance::ShowDisplayMode(bool switched) {
   DestroyLines();
   const bool ranking = query.displayMode == e_DisplayMode::Gauge;
   if (ranking) {
@@ -256,7 +256,9 @@ void ui_PanelPerformance::ShowDisplayMode(bool /*switched*/) {
     UpdateScopeEntity(e_ScopeEntity::national);
     UpdateRank();
   } else {
-    UpdateScopeEntity(ScopeLevels::OwnLevel(query.userRole));
+    // Back from a ranking, the view shows the entity in focus.
+    UpdateScopeEntity(ScopeLevels::AllGaugesLevel(switched, FocusedOnOther(), query.scopeEntity, currentRole,
+                                                  currentPlayer != nullptr, query.userRole));
   }
   if (EntityDropdown) EntityDropdown->Owner()->SetActive(!ranking && !FocusedOnOther());
   if (ScopeDropdown) ScopeDropdown->Owner()->SetActive(ranking);

@@ -232,4 +232,31 @@ TEST(ScopeLevels, ListPositionsFollowTheRole) {
   EXPECT_EQ(ScopeLevels::ScopePosition(L::player), -1);
 }
 
+// The level the all-gauges view opens on, by what is in focus.
+TEST(ScopeLevels, TheAllGaugesViewShowsTheEntityInFocusAfterARanking) {
+  using L = e_ScopeEntity;
+  struct Case {
+    const char* what;
+    bool switched, other;
+    L focused;
+    int focusedRole;
+    bool player;
+    int userRole;
+    L expected;
+  } cases[] = {
+      {"a team leader's own view", false, false, L::team, 2, true, 2, L::team},
+      {"back from a ranking, no focus", true, false, L::national, 2, true, 2, L::team},
+      {"back from a ranking, an agent in focus", true, true, L::team, 1, true, 2, L::player},
+      {"back from a ranking, a team leader in focus", true, true, L::team, 2, true, 3, L::team},
+      {"back from a ranking, a team in focus", true, true, L::team, 3, false, 3, L::team},
+      {"back from a ranking, a centre above the user", true, true, L::center, 2, false, 2, L::team},
+      {"a reload keeps the user's level", false, true, L::team, 1, true, 2, L::team},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ScopeLevels::AllGaugesLevel(c.switched, c.other, c.focused, c.focusedRole, c.player, c.userRole),
+              c.expected);
+  }
+}
+
 }  // namespace
