@@ -221,15 +221,21 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   rows->step = 34;
   for (engine::ui::Text* t : {info->teamName.Get(), info->unitName.Get(), info->centerName.Get()})
     rows->rows.push_back({{t->GetTransform()->Owner()->Parent()->GetComponent<engine::ui::Transform>()}, t});
-  auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
-  searchT->SetSizeDelta({230, 80});
+  // The choosing buttons: search, the entity list, and (ranking view) the gauge list.
+  auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -20}, {110, 110});
+  searchT->SetSizeDelta({230, 66});
   searchT->Owner()->SetName("SearchButton");
   panel->SearchButton = scene::MakeButton(searchT->Owner(), "Chercher", scene::ButtonStyle::Primary);
-  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -130}, {230, 80});
+  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -94}, {230, 66});
   auto* listB = scene::MakeButton(listT->Owner(), "Liste", scene::ButtonStyle::Secondary, "Caption");
   engine::Ref<ui_PanelPerformance> ref(panel);
   listB->onClick.AddListener([ref] {
     if (ref) ref->DisplayPanelSelectionID();
+  });
+  auto* gaugesT = scene::Place("ButtonGaugeList", card->Owner(), {1, 1}, {-28, -168}, {230, 66}, false);
+  auto* gaugesB = scene::MakeButton(gaugesT->Owner(), "Jauges", scene::ButtonStyle::Secondary, "Caption");
+  gaugesB->onClick.AddListener([ref] {
+    if (ref) ref->DisplayPanelSelectionGaugeID();
   });
   panel->performanceInformations = info;
 }
@@ -245,6 +251,7 @@ class FilterCardLayout : public engine::Component {
  public:
   engine::Ref<ui_PanelPerformance> panel;
   engine::Ref<engine::ui::Transform> card, chevron, list;
+  engine::Ref<engine::SceneObject> rankingOnly;  // shown in the ranking view only
 
  protected:
   void OnLateFrame() override;
@@ -256,6 +263,7 @@ void FilterCardLayout::OnLateFrame() {
   engine::ui::Transform* container = panel->RankingDropdownContainer.Get();
   if (container && container->Owner()->ActiveSelf() != ranking) container->Owner()->SetActive(ranking);
   if (chevron && chevron->Owner()->ActiveSelf() != ranking) chevron->Owner()->SetActive(ranking);
+  if (rankingOnly && rankingOnly->ActiveSelf() != ranking) rankingOnly->SetActive(ranking);
   const float rows = ranking && container ? kRowsBottom + container->Size().y : kRowsBottom;
   const float height = rows + kCardPadding;
   if (card->Size().y != height) card->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, height);
@@ -375,6 +383,7 @@ void BuildPerformancePage(engine::SceneObject* page) {
   stack->card = filters;
   stack->chevron = chevronT;
   stack->list = listArea;
+  if (engine::SceneObject* gaugeList = root->Find("ButtonGaugeList")) stack->rankingOnly = gaugeList;
   auto* scroll = perfui::MakeScrollList(listArea->Owner(), "Scroll", 20, 0);
   panel->ContentLineParent = scroll->content->Owner();
   panel->scrollOcclusion = scroll->Owner()->AddComponent<engine::ui::ItemCulling>();

@@ -171,6 +171,7 @@ void ui_PanelPerformance::SelectGaugeID(int id) {
   filters.GaugesDropdown.value = position;
   if (DataHandler* data = Handler()) gauge = data->LoadGaugeById(id);
   UpdateRank();
+  ShowSelectedGaugeTitle();
   RequestSoon();
 }
 

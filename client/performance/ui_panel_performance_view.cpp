@@ -267,7 +267,7 @@ void ui_PanelPerformance::ShowDisplayMode(bool switched) {
   if (ButtonClose) ButtonClose->SetActive(ranking);
   if (MainTitle) {
     if (ranking) {
-      MainTitle->SetText("<sprite=13>" + (gauge ? gauge->Name : std::string()));
+      MainTitle->SetText("<sprite=13>");
       ShowSelectedGaugeTitle();
       MainTitle->alignment = engine::ui::TextAnchor::MiddleCenter;
     } else {
@@ -596,12 +596,13 @@ void ui_PanelPerformance::UpdateGaugesDropdown() {
   ShowSelectedGaugeTitle();
 }
 
-// The ranking view's title follows the gauge chosen in the gauge list.
+// The ranking view's title names the gauge ranked: the one chosen in the gauge list, or the
+// one opened when the list does not hold it.
 void ui_PanelPerformance::ShowSelectedGaugeTitle() {
   if (!MainTitle || query.displayMode != e_DisplayMode::Gauge) return;
   const SoloJobGauge* sel = filters.SelectedGauge();
   DataHandler* data = Handler();
-  auto g = sel && data ? data->LoadGaugeById(sel->Id) : nullptr;
+  auto g = sel && data ? data->LoadGaugeById(sel->Id) : gauge;
   if (g) MainTitle->SetText("<sprite=13>" + g->Name);
 }
 
@@ -624,6 +625,11 @@ void ui_PanelPerformance::SyncDropdownViews() {
   if (gaugesDropdownView && gaugesDropdownView->Value() != filters.GaugesDropdown.value &&
       filters.GaugesDropdown.value >= 0)
     gaugesDropdownView->SetValueWithoutNotify(filters.GaugesDropdown.value);
+  // A ranked gauge that the chosen job's list does not hold: the list names it rather than
+  // the entry chosen before.
+  if (gaugesDropdownView && gaugesDropdownView->captionText && filters.GaugesDropdown.value < 0 && gauge &&
+      query.displayMode == e_DisplayMode::Gauge && gaugesDropdownView->captionText->GetText() != gauge->Name)
+    gaugesDropdownView->captionText->SetText(gauge->Name);
   if (DateDropdown && shownDatePeriodicity != scopePeriodicity) SetDateDropdownOptions();
   // The period lists show the period being looked at, however it was chosen.
   if (DateDropdown && dateOffset >= 0 && dateOffset < static_cast<int>(DateDropdown->options.size()) &&
