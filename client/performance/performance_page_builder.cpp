@@ -5,6 +5,7 @@
 #include "client/performance/performance_analytics.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
+#include "client/performance/scope_levels.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/performance/ui_search_popup.h"
@@ -331,11 +332,13 @@ void BuildPerformancePage(engine::SceneObject* page) {
                                        kRankingRowHeight + kChipRowHeight, {"Conseillers", "Équipes", "Unités", "Centres"});
   for (size_t i = 0; i < panel->ScopeEntityToggles.size(); ++i)
     panel->ScopeEntityToggles[i]->onValueChanged.AddListener([ref, i](bool on) {
-      if (ref && on) ref->UpdateScopeEntity(static_cast<e_ScopeEntity>(i));
+      const auto level = ScopeLevels::LevelAtChip(static_cast<int>(i));
+      if (ref && on && level) ref->UpdateScopeEntity(*level);
     });
   for (size_t b = 0; b < panel->ExtendedLineToggles.size(); ++b)
     panel->ExtendedLineToggles[b]->onValueChanged.AddListener([ref, b](bool on) {
-      if (ref && on) ref->UpdateAggregateBy(static_cast<e_ScopeEntity>(b));
+      const auto level = ScopeLevels::LevelAtChip(static_cast<int>(b));
+      if (ref && on && level) ref->UpdateAggregateBy(*level);
     });
   panel->RankingDropdownContainer = container;
   auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, 0}, {64, 64});

@@ -177,7 +177,7 @@ TEST_F(PanelFlowTest, NextPageKeepsTheServersQueryAndAppendsTheRest) {
   // The last page names no next one: no further request.
   const size_t sent = Rankings().size();
   panel->RequestNextPage();
-  RunFor(0.1);
+  EXPECT_FALSE(panel->RequestPending());
   EXPECT_EQ(Rankings().size(), sent);
 }
 

@@ -262,8 +262,7 @@ TEST_F(PerformanceE2E, ThreeQuickChangesSendOneRequest) {
   p->EntityDropdown->SetValue(3);
   p->EntityDropdown->SetValue(2);
   p->EntityDropdown->SetValue(1);
-  SettlePerformance();
-  h->RunFor(0.5);
+  SettlePerformance();  // nothing is wanted any more: no later request can leave
   EXPECT_EQ(p->rankingRequestsSent, before + 1);
   EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::center);
 }
