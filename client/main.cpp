@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
   if (dateSelector) {
     loop.LoadScene([](engine::Loop& l) { BuildDateSelectorScene(l); });
   } else {
-    InstallAppServices(assets);
+    // A desktop window has a keyboard: the arrows, Return and Escape reach the windows.
+    InstallAppServices(assets, host->Mode() == engine::platform::HostMode::Window);
     loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
   }
   // Usage events go to the reference server's collector, over the app's one HTTP client

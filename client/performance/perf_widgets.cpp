@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/scene/scene_style.h"
+#include "client/ui/dropdown_ex.h"
 #include "client/scene/scene_widgets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
@@ -70,34 +71,66 @@ engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::strin
   dot->color = Palette::Accent;
   dot->raycastTarget = false;
 
-  Transform* tmpl = engine::ui::CreateUiObject("Template", t->Owner(), false);
-  tmpl->SetAnchors({0, 0}, {1, 0});
-  tmpl->SetPivot({0.5f, 1});
-  tmpl->SetAnchoredPosition({0, -8});
-  tmpl->SetSizeDelta({0, 6 * 84 + 16});
-  scene::AddPanel(tmpl->Owner(), Palette::Surface);
-  Transform* viewport = scene::Stretch("Viewport", tmpl->Owner(), 0, 8, 0, 8);
-  Transform* content = engine::ui::CreateUiObject("Content", viewport->Owner());
-  content->SetAnchors({0, 1}, {1, 1});
-  content->SetPivot({0.5f, 1});
-  content->SetAnchoredPosition({0, 0});
-  content->SetSizeDelta({0, 84});
-  Transform* item = engine::ui::CreateUiObject("Item", content->Owner());
-  item->SetAnchors({0, 1}, {1, 1});
-  item->SetPivot({0.5f, 1});
-  item->SetAnchoredPosition({0, 0});
-  item->SetSizeDelta({-16, 84});
-  auto* toggle = item->Owner()->AddComponent<engine::ui::Toggle>();
-  toggle->targetGraphic = scene::AddImage(item->Owner(), Palette::Surface);
-  auto* mark = scene::Place("Checkmark", item->Owner(), {0, 0.5f}, {26, 0}, {18, 18});
-  auto* markImage = mark->Owner()->AddComponent<engine::ui::Image>();
-  markImage->sprite = scene::Sprites().disc;
-  markImage->color = Palette::Accent;
-  toggle->graphic = markImage;
-  auto* label = scene::Label("ItemLabel", item->Owner(), "", scene::TypeSize::Label, Palette::Text);
-  label->GetTransform()->StretchToParent(64, 0, 16, 0);
-  dd->listTemplate = tmpl;
-  dd->itemText = label;
+  // The list templates: one opening below the control, one above it (DropdownEx shows the
+  // copy of the control that opens towards the larger free part of the screen and limits
+  // the list's height through the template's scroll view, which is the template itself;
+  // the dropdown scrolls its shown list on its own, so that scroll view stays disabled).
+  struct ListTemplate {
+    Transform* root;
+    engine::ui::Text* label;
+  };
+  auto makeTemplate = [&](const std::string& templateName, bool upward) {
+    Transform* tmpl = engine::ui::CreateUiObject(templateName, t->Owner(), false);
+    tmpl->SetAnchors({0, upward ? 1.f : 0.f}, {1, upward ? 1.f : 0.f});
+    tmpl->SetPivot({0.5f, upward ? 0.f : 1.f});
+    tmpl->SetAnchoredPosition({0, upward ? 8.f : -8.f});
+    tmpl->SetSizeDelta({0, 6 * 84});
+    scene::AddPanel(tmpl->Owner(), Palette::Surface);
+    // The rounded panel shapes the list: the first and last items stop at its corners.
+    tmpl->Owner()->AddComponent<engine::ui::Mask>();
+    Transform* viewport = scene::Stretch("Viewport", tmpl->Owner());
+    Transform* content = engine::ui::CreateUiObject("Content", viewport->Owner());
+    content->SetAnchors({0, 1}, {1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetAnchoredPosition({0, 0});
+    content->SetSizeDelta({0, 84});
+    Transform* item = engine::ui::CreateUiObject("Item", content->Owner());
+    item->SetAnchors({0, 1}, {1, 1});
+    item->SetPivot({0.5f, 1});
+    item->SetAnchoredPosition({0, 0});
+    item->SetSizeDelta({-16, 84});
+    auto* toggle = item->Owner()->AddComponent<engine::ui::Toggle>();
+    toggle->targetGraphic = scene::AddImage(item->Owner(), Palette::Surface);
+    auto* mark = scene::Place("Checkmark", item->Owner(), {0, 0.5f}, {26, 0}, {18, 18});
+    auto* markImage = mark->Owner()->AddComponent<engine::ui::Image>();
+    markImage->sprite = scene::Sprites().disc;
+    markImage->color = Palette::Accent;
+    toggle->graphic = markImage;
+    auto* label = scene::Label("ItemLabel", item->Owner(), "", scene::TypeSize::Label, Palette::Text);
+    label->GetTransform()->StretchToParent(64, 0, 16, 0);
+    auto* scroll = tmpl->Owner()->AddComponent<engine::ui::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->viewport = tmpl;
+    scroll->content = content;
+    scroll->SetEnabled(false);
+    return ListTemplate{tmpl, label};
+  };
+  ListTemplate down = makeTemplate("Template", false);
+  ListTemplate up = makeTemplate("TemplateUpward", true);
+  dd->listTemplate = down.root;
+  dd->itemText = down.label;
+
+  // Shown while the list is open: the dot grows and darkens.
+  auto* open = scene::Place("OpenCheckMark", t->Owner(), {1, 0.5f}, {-26, 0}, {30, 30});
+  auto* openImage = open->Owner()->AddComponent<engine::ui::Image>();
+  openImage->sprite = scene::Sprites().disc;
+  openImage->color = Palette::Primary;
+  openImage->raycastTarget = false;
+  openImage->SetEnabled(false);
+  auto* ex = t->Owner()->AddComponent<Root::Modules::UI::DropdownEx>();
+  ex->openCheckMark = openImage;
+  ex->_upwardTemplate = up.root;
+  ex->_upwardTemplateItemText = up.label;
   if (!options.empty()) dd->AddOptions(options);
   return dd;
 }
@@ -149,11 +182,11 @@ std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* pare
   for (size_t i = 0; i < labels.size(); ++i) {
     auto* t = engine::ui::CreateUiObject("Toggle" + std::to_string(i), parent);
     t->Owner()->AddComponent<engine::ui::LayoutElement>()->preferredWidth = chipWidth;
+    // The soft accent pill is the "on" look; the plain one over it fades in while off.
     auto* toggle = t->Owner()->AddComponent<engine::ui::Toggle>();
-    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::InputFill);
-    auto* on = scene::Stretch("On", t->Owner());
-    toggle->graphic = scene::AddPill(on->Owner(), Palette::AccentSoft);
-    toggle->graphic->raycastTarget = false;
+    toggle->targetGraphic = scene::AddPill(t->Owner(), Palette::AccentSoft);
+    auto* off = scene::AddPill(scene::Stretch("Off", t->Owner())->Owner(), Palette::InputFill);
+    off->raycastTarget = false;
     auto* label = scene::Label("Label", t->Owner(), labels[i], scene::TypeSize::Small, Palette::Primary, true,
                                TextAnchor::MiddleCenter);
     label->raycastTarget = false;
@@ -162,6 +195,7 @@ std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* pare
     fit->label = label;
     fit->minSize = 22;
     toggle->SetIsOnWithoutNotify(false);
+    scene::DressToggle(toggle, off);
     toggles.emplace_back(toggle);
   }
   return toggles;

@@ -20,7 +20,10 @@ namespace perfui {
 engine::ui::Slider* MakeBar(engine::SceneObject* parent, const std::string& name, engine::ui::Color fill,
                             float height = 28, bool withHandle = true);
 
-// A white rounded dropdown with its list template below it.
+// A white rounded dropdown wearing DropdownEx: its list opens below it or, from the lower
+// half of the screen, above it (an upward copy of the control beside it, same name), no
+// taller than the room there; a darker dot shows while it is open. Screens read and write
+// the returned (downward) dropdown: DropdownEx keeps the copy in step with it.
 engine::ui::Dropdown* MakeDropdown(engine::SceneObject* parent, const std::string& name,
                                    const std::vector<std::string>& options = {});
 
@@ -34,7 +37,8 @@ engine::ui::Transform* LayoutChild(engine::SceneObject* parent, const std::strin
                                    bool active = true);
 
 // A row of equal chips (toggles with a pill look), one per label, left to right inside the
-// parent's `width`; their labels shrink to fit. The toggles start off and in no group.
+// parent's `width`; their labels shrink to fit. The toggles start off and in no group, and
+// wear StylizedToggle (an "Off" pill fading over the "on" look, a veil while not interactable).
 std::vector<engine::Ref<engine::ui::Toggle>> MakeChips(engine::SceneObject* parent,
                                                        const std::vector<std::string>& labels, float width);
 

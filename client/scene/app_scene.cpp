@@ -9,9 +9,11 @@
 #include "client/shell/session_services.h"
 #include "client/shell/settings_manager.h"
 #include "client/shell/ui_main.h"
+#include "client/ui/keyboard_player_input.h"
 #include "client/ui/music_player.h"
 #include "client/ui/sounds_player.h"
 #include "client/ui/string_concat_localize.h"
+#include "client/ui/ui_input.h"
 #include "engine/core/log.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/resources.h"
@@ -30,8 +32,17 @@ std::shared_ptr<SceneAssets> LoadSceneAssets(const std::optional<std::string>& s
   return assets;
 }
 
-void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets) {
+void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets, bool keyboardInput) {
   InstallSessionServices(assets->app);
+  if (keyboardInput) {
+    Root::Modules::UI::KeyboardPlayerInput::RegisterAsInputSource();
+  } else {
+    engine::Resources::AddTemplate({"Singleton/ui_Input", [](engine::SceneObject* parent) {
+                                      auto* o = parent->CreateChild("ui_Input");
+                                      o->AddComponent<Root::Modules::UI::ui_Input>();
+                                      return o;
+                                    }});
+  }
   auto shell = assets->shell;
   engine::Resources::AddTemplate({"Singleton/SettingsManager", [shell](engine::SceneObject* parent) {
                                     auto* o = parent->CreateChild("SettingsManager");
@@ -75,17 +86,20 @@ void BuildAppScene(engine::Loop& loop, const SceneAssets& assets) {
   auto* refresh = app->AddComponent<DataRefresh>();
   refresh->dataHandler = DataHandler::Instance();
   auto* push = app->AddComponent<PushSetUp>();
-  loop.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  auto* eventSystem = loop.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
 
   SceneParts parts;
+  parts.eventSystem = eventSystem;
   parts.refresh = refresh;
   parts.push = push;
   parts.canvas = engine::ui::CreateCanvas("Canvas")->Owner();
-  auto* overlay = engine::ui::CreateCanvas("PopupCanvas");
-  overlay->sortOrder = 10;
-  parts.overlayCanvas = overlay->Owner();
+  // The message box sits above the spinner: a question asked while a request is pending
+  // (the back key's) must be answerable.
   auto* spinner = engine::ui::CreateCanvas("SpinnerCanvas");
-  spinner->sortOrder = 20;
+  spinner->sortOrder = 10;
+  auto* overlay = engine::ui::CreateCanvas("PopupCanvas");
+  overlay->sortOrder = 20;
+  parts.overlayCanvas = overlay->Owner();
   parts.spinnerCanvas = spinner->Owner();
 
   BuildPopup(parts);

@@ -19,6 +19,8 @@ struct SceneAssets {
 std::shared_ptr<SceneAssets> LoadSceneAssets(const std::optional<std::string>& serverOverride);
 
 // "Singleton/<Type>" templates of every long-lived service, with their configuration.
-void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets);
+// keyboardInput: the input singleton reads the keyboard (a desktop window); without it the
+// input singleton has no source (touch only).
+void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets, bool keyboardInput = false);
 
 void BuildAppScene(engine::Loop& loop, const SceneAssets& assets);

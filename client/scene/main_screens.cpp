@@ -11,17 +11,19 @@
 #include "client/scene/scene_style.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/push_set_up.h"
-#include "client/shell/stylized_toggle.h"
 #include "client/shell/ui_first_launch.h"
 #include "client/shell/ui_footer_panel.h"
 #include "client/shell/ui_footer_selection.h"
 #include "client/shell/ui_footer_social.h"
+#include "client/shell/ui_footer_keys.h"
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
 #include "client/shell/user_properties_setter.h"
 #include "client/ui/string_concat_localize.h"
+#include "client/ui/ui_option_list_element.h"
 #include "client/ui/ui_quick_sound.h"
 #include "client/ui/ui_simple_window.h"
+#include "client/ui/ui_window_group_handler.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/mask.h"
@@ -245,6 +247,23 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // does not switch the first one on.
   selection->uiFooterToggles[1]->GetComponent<engine::ui::Toggle>()->SetIsOnWithoutNotify(true);
   snap->onPageChanged.AddPersistentListener(selection, &ui_FooterSelection::SwitchToggle);
+  // The switch that freezes the pages and the footer while a game is in play or a
+  // full-screen popup is shown. The page view has no scroll view of its own: PageSnap
+  // takes the swipes.
+  auto* windowGroup = window->AddComponent<Root::Modules::UI::ui_WindowGroupHandler>();
+  windowGroup->horizontalScrollSnap = snap;
+  windowGroup->footer = selection;
+  // The keyboard (a desktop window's): the arrows step through the pages as an option list
+  // of the footer, the main window's one element, focused when the window opens.
+  auto* keys = footer->Owner()->AddComponent<ui_FooterKeys>();
+  auto* pageList = footer->Owner()->AddComponent<Root::Modules::UI::ui_OptionListElement>();
+  keys->footer = selection;
+  keys->list = pageList;
+  keys->eventSystem = parts.eventSystem;
+  auto* mainWindow = window->GetComponent<Root::Modules::UI::ui_SimpleWindow>();
+  mainWindow->Nav_EventSystem = parts.eventSystem;
+  mainWindow->Elements.emplace_back(pageList);
+  mainWindow->SelectElement(pageList, false);
 
   // The performance page follows the data refresh, and a stay of a second on it is logged.
   if (auto* perf = performancePage->GetComponentInChildren<ui_PanelPerformance>(true)) {

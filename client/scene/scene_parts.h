@@ -6,6 +6,10 @@
 #include "client/shell/push_set_up.h"
 #include "client/ui/ui_simple_menu.h"
 
+namespace engine::ui {
+class EventSystem;
+}
+
 struct SceneParts {
   engine::SceneObject* canvas = nullptr;         // the main canvas
   engine::SceneObject* overlayCanvas = nullptr;  // message box
@@ -15,6 +19,7 @@ struct SceneParts {
   engine::SceneObject* spinnerObject = nullptr;  // carries LoadingSpinHandler (created inactive)
   engine::SceneObject* settingsScreen = nullptr;
   DataRefresh* refresh = nullptr;
+  engine::ui::EventSystem* eventSystem = nullptr;
   PushSetUp* push = nullptr;
 };
 

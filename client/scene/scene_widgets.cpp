@@ -109,22 +109,38 @@ engine::ui::InputField* MakeInput(SceneObject* o, const std::string& placeholder
 }
 
 engine::ui::Toggle* MakeSwitch(SceneObject* o) {
-  auto* track = AddPill(o, Palette::SwitchOff);
+  // The accent track is the "on" look; the grey track over it fades in while off.
+  auto* track = AddPill(o, Palette::Accent);
   auto* toggle = o->AddComponent<engine::ui::Toggle>();
   toggle->targetGraphic = track;
-  auto* knobOff = Place("KnobOff", o, {0, 0.5f}, {8, 0}, {64, 64});
-  AddImage(knobOff->Owner(), Palette::Surface)->sprite = Sprites().disc;
-  auto* on = Stretch("TrackOn", o);
-  auto* onImage = AddPill(on->Owner(), Palette::Accent);
-  onImage->raycastTarget = false;
-  auto* knobOn = Place("KnobOn", on->Owner(), {1, 0.5f}, {-8, 0}, {64, 64});
-  auto* knob = AddImage(knobOn->Owner(), Palette::Surface);
-  knob->sprite = Sprites().disc;
-  knob->raycastTarget = false;
+  auto* off = AddPill(Stretch("TrackOff", o)->Owner(), Palette::SwitchOff);
+  off->raycastTarget = false;
+  auto knob = [&](const char* name, Vector2 anchor, float x) {
+    auto* k = Place(name, o, anchor, {x, 0}, {64, 64})->Owner();
+    auto* image = AddImage(k, Palette::Surface);
+    image->sprite = Sprites().disc;
+    image->raycastTarget = false;
+    return k;
+  };
+  auto* knobOff = knob("KnobOff", {0, 0.5f}, 8);
+  auto* knobOn = knob("KnobOn", {1, 0.5f}, -8);
   auto* look = o->AddComponent<SwitchLook>();
   look->toggle = toggle;
-  look->onLayer = on->Owner();
+  look->onLayer = knobOn;
+  look->offLayer = knobOff;
+  DressToggle(toggle, off);
   return toggle;
+}
+
+StylizedToggle* DressToggle(engine::ui::Toggle* toggle, engine::ui::Image* offOverlay) {
+  SceneObject* o = toggle->Owner();
+  auto* grey = AddPill(Stretch("Ininteractible", o, 0, 0, 0, 0, false)->Owner(), Color(0.95f, 0.96f, 0.98f, 0.6f));
+  grey->raycastTarget = false;
+  auto* dress = o->AddComponent<StylizedToggle>();
+  dress->_toggle = toggle;
+  dress->_onImage = offOverlay;
+  dress->_ininteractibleImage = grey;
+  return dress;
 }
 
 }  // namespace scene

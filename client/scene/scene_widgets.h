@@ -2,6 +2,7 @@
 // Small builders of the app's widgets, in its look (scene_style.h).
 #include <string>
 
+#include "client/ui/stylized_toggle.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/color.h"
@@ -48,20 +49,31 @@ engine::ui::Button* MakeButton(SceneObject* o, const std::string& caption, Butto
 // A filled text box with its placeholder; the field's Text child is "Text".
 engine::ui::InputField* MakeInput(SceneObject* o, const std::string& placeholder, bool password);
 
-// Shows the switch's "on" layer exactly while its toggle is on (also after a silent set).
+// Shows the switch's "on" layer exactly while its toggle is on and its "off" layer while it
+// is off (also after a silent set).
 class SwitchLook : public engine::Component {
   ENGINE_COMPONENT(SwitchLook)
  public:
   engine::Ref<engine::ui::Toggle> toggle;
   engine::Ref<engine::SceneObject> onLayer;
+  engine::Ref<engine::SceneObject> offLayer;
 
  protected:
   void OnLateFrame() override {
-    if (toggle && onLayer && onLayer->ActiveSelf() != toggle->IsOn()) onLayer->SetActive(toggle->IsOn());
+    if (!toggle) return;
+    const bool on = toggle->IsOn();
+    if (onLayer && onLayer->ActiveSelf() != on) onLayer->SetActive(on);
+    if (offLayer && offLayer->ActiveSelf() == on) offLayer->SetActive(!on);
   }
 };
 
-// An on/off switch: grey track, accent track with the knob on the right while on.
+// Dresses a toggle with StylizedToggle: `offOverlay` (drawn over the toggle's "on" look)
+// fades in while off, and a pale veil named "Ininteractible", the last child so far,
+// covers it while it is not interactable.
+StylizedToggle* DressToggle(engine::ui::Toggle* toggle, engine::ui::Image* offOverlay);
+
+// An on/off switch, dressed: accent track with the knob on the right while on; the grey
+// track fades over it and the knob moves left while off.
 engine::ui::Toggle* MakeSwitch(SceneObject* o);
 
 }  // namespace scene

@@ -6,12 +6,18 @@
 #include "engine/device/device_services.h"
 
 void QuitGame::OnFrame() {
-  if (engine::Input::GetKeyUp(engine::Key::Escape)) DisplayPopupQuit();
+  if (!engine::Input::GetKeyUp(engine::Key::Escape)) return;
+  auto* popups = PopupHandler::Instance();
+  // The back key on the question itself answers it as « Annuler ».
+  if (popups && popups->IsQuestionShown())
+    popups->CancelQuestion();
+  else
+    DisplayPopupQuit();
 }
 
 void QuitGame::DisplayPopupQuit() {
   auto* popups = PopupHandler::Instance();
   if (!popups) return;
-  popups->DisplayPopup(e_PopupType::ValidateCancel, StringConcatLocalize::Localize("POPUP/QUIT_TITLE"),
+  popups->DisplayQuestion(e_PopupType::ValidateCancel, StringConcatLocalize::Localize("POPUP/QUIT_TITLE"),
                        StringConcatLocalize::Localize("POPUP/QUIT_INFO"), [] { engine::device::Quit(); });
 }

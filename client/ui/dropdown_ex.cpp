@@ -73,10 +73,16 @@ void DropdownEx::OnStart() {
     if (self->upwardDropdown) self->upwardDropdown->SetValueWithoutNotify(v);
     self->OnValueChanged.Invoke(v);
   });
+  // A pick in the upward list goes through the downward dropdown, the one screens listen
+  // to: its listeners and the one above run once.
   up->onValueChanged.AddListener([self](int v) {
     if (!self) return;
+    Dropdown* master = self->downwardDropdown.Get();
+    if (master && master->Value() != v) {
+      master->SetValue(v);
+      return;
+    }
     self->_value = v;
-    if (self->downwardDropdown) self->downwardDropdown->SetValueWithoutNotify(v);
     self->OnValueChanged.Invoke(v);
   });
 
@@ -85,6 +91,8 @@ void DropdownEx::OnStart() {
   up->options = down->options;
   down->SetInteractable(_interactable);
   up->SetInteractable(_interactable);
+  // A value written on the control itself before the first frame is kept.
+  if (!_valueWritten) _value = down->Value();
   down->SetValueWithoutNotify(_value);
   up->SetValueWithoutNotify(down->Value());
 
@@ -110,13 +118,36 @@ void DropdownEx::OnFrame() {
     OnClose.Invoke();
   }
   if (!down || !up) return;
-  up->options = down->options;
+  // The downward dropdown is the master of options and value (screens write to it).
+  if (!SameOptions(up->options, down->options)) {
+    up->options = down->options;
+    up->RefreshShownValue();
+  }
+  if (up->Value() != down->Value()) up->SetValueWithoutNotify(down->Value());
+  _value = down->Value();
+  if (up->Interactable() != down->Interactable()) up->SetInteractable(down->Interactable());
+  _interactable = down->Interactable();
   const float y = ControlHeight(), half = _canvasHeight / 2;
   if (y > half && !_isDownwardActive)
     ChooseCopy(true);
   else if (y < half && _isDownwardActive)
     ChooseCopy(false);
   LimitListHeights();
+}
+
+bool DropdownEx::SameOptions(const std::vector<OptionData>& a, const std::vector<OptionData>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].text != b[i].text || a[i].image.has_value() != b[i].image.has_value()) return false;
+  return true;
+}
+
+void DropdownEx::OnActivate() {
+  if (Dropdown* up = upwardDropdown.Get()) up->Owner()->SetActive(!_isDownwardActive);
+}
+
+void DropdownEx::OnDeactivate() {
+  if (Dropdown* up = upwardDropdown.Get(); up && up->Owner()->IsLive()) up->Owner()->SetActive(false);
 }
 
 bool DropdownEx::HasShownList(const Dropdown* d) {
@@ -177,11 +208,13 @@ void DropdownEx::LimitListHeights() {
 
 void DropdownEx::SetValue(int v) {
   _value = v;
+  _valueWritten = true;
   if (downwardDropdown) downwardDropdown->SetValueWithoutNotify(v);
   if (upwardDropdown) upwardDropdown->SetValueWithoutNotify(v);
 }
 
 void DropdownEx::SetValueWithoutNotify(int value) {
+  _valueWritten = true;
   if (downwardDropdown) downwardDropdown->SetValueWithoutNotify(value);
   if (upwardDropdown) upwardDropdown->SetValueWithoutNotify(value);
   _value = value;

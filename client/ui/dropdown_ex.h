@@ -9,7 +9,13 @@
 // Properties read value() / SetValue(v), options() / SetOptions(list), interactable() /
 // SetInteractable(v), Open() / SetOpen(v).
 // - SetValue and SetValueWithoutNotify never raise OnValueChanged; a pick in either
-//   list raises it once, and the other copy is set silently.
+//   list raises it once. A pick in the upward list is set on the downward dropdown with
+//   notification (screens listen to that one), the other copy follows silently.
+// - The downward dropdown is the master: options, value and interactable flag written on
+//   it directly (the value before the first frame too) reach the upward copy by the next
+//   frame.
+// - The upward copy is shown and hidden with the control's own object (OnActivate /
+//   OnDeactivate), only while it is the chosen copy.
 // - options: the downward dropdown's list (the cached list only before it exists).
 // - Open state: a tap on either control, or a "Dropdown List" child of either dropdown,
 //   opens (OnOpen); the list disappearing closes (OnClose). openCheckMark fades in over
@@ -83,8 +89,11 @@ class DropdownEx : public engine::Component, public engine::ui::IPointerClickHan
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
 
  private:
+  static bool SameOptions(const std::vector<OptionData>& a, const std::vector<OptionData>& b);
   void FadeOut();
   void FadeIn();
   void HookBlocker();
@@ -102,6 +111,7 @@ class DropdownEx : public engine::Component, public engine::ui::IPointerClickHan
   bool _interactable = true;
   bool _isDownwardActive = true;
   bool _isOpen = false;
+  bool _valueWritten = false;  // value set through this component (else the control's is kept)
   engine::Ref<engine::ui::Canvas> _canvas;
   engine::Ref<engine::ui::Transform> _canvasRectTransform;
   float _canvasHeight = 0;

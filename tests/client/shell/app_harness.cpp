@@ -35,7 +35,7 @@ void AppHarness::Start() {
   engine::cloud::PushClient::Reset();
   push_ = std::make_shared<engine::cloud::LocalPushBackend>("test-push-token");
   engine::cloud::PushClient::SetBackend(push_);
-  InstallAppServices(assets_);
+  InstallAppServices(assets_, keyboardInput);
   auto assets = assets_;
   loop_->LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
   driver_ = std::make_unique<engine::testing::Driver>(*loop_);

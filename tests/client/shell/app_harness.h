@@ -19,6 +19,9 @@ class AppHarness {
   explicit AppHarness(std::string serverUrl = "http://127.0.0.1:1/");
   ~AppHarness();
 
+  // Set before Start: the input singleton reads the keyboard, as on a desktop window.
+  bool keyboardInput = false;
+
   void Start();
   void Restart();
   void Stop();

@@ -4,6 +4,7 @@
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/popup_handler.h"
 #include "client/ui/popup_port.h"
+#include "engine/device/device_services.h"
 #include "engine/ui/canvas_group.h"
 #include "tests/client/shell/app_harness.h"
 
@@ -90,6 +91,56 @@ TEST_F(PopupTest, TheBoxCoversTheScreenBehindIt) {
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
   EXPECT_TRUE(d().IsVisible("Popup"));
   EXPECT_EQ(d().TextOf("TexteInfos"), "I");
+}
+
+// The back key's question while the spinner holds the screen: it sits above the spinner,
+// and « Annuler » answers it.
+TEST_F(PopupTest, TheQuitQuestionOpensAboveTheSpinnerAndCancelIsHeard) {
+  engine::device::ClearQuitRequest();
+  PopupPort::RaiseWaiting();
+  d().Frames(1);
+  ASSERT_TRUE(d().IsVisible("Spinner"));
+  d().PressKey(engine::Key::Escape);
+  ASSERT_TRUE(d().IsVisible("Popup"));
+  EXPECT_EQ(d().TextOf("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_FALSE(d().IsVisible("Popup"));
+  EXPECT_EQ(app.Audio().PlayCount("negatif"), 1);
+  EXPECT_FALSE(engine::device::QuitRequested());
+  EXPECT_TRUE(d().IsVisible("Spinner"));
+  PopupPort::LowerWaiting();
+}
+
+// A popup the screen needs (its OK leads somewhere) survives the back key: the quit
+// question goes over it and « Annuler » brings it back, actions included.
+TEST_F(PopupTest, TheQuitQuestionComesBackToThePopupItCovered) {
+  engine::device::ClearQuitRequest();
+  int validated = 0;
+  popups->DisplayPopup(e_PopupType::Ok, "Impossible", "Reconnectez-vous", [&] { ++validated; });
+  d().Frames(1);
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(d().TextOf("TextTitle"), "Quitter Palmarès");
+  // The back key again answers the question: the covered popup is back.
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(d().TextOf("TextTitle"), "Impossible");
+  d().PressKey(engine::Key::Escape);
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  ASSERT_TRUE(d().IsVisible("Popup"));
+  EXPECT_EQ(d().TextOf("TextTitle"), "Impossible");
+  EXPECT_EQ(d().TextOf("TexteInfos"), "Reconnectez-vous");
+  EXPECT_TRUE(d().IsVisible("ButtonOK"));
+  EXPECT_FALSE(d().IsVisible("ButtonCancel"));
+  // A popup shown while the question is up waits under it, in place of the covered one.
+  d().PressKey(engine::Key::Escape);
+  popups->DisplayPopup(e_PopupType::Ok, "Plus tard", "b", [&] { validated += 10; });
+  d().Frames(1);
+  EXPECT_EQ(d().TextOf("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_EQ(d().TextOf("TextTitle"), "Plus tard");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(validated, 10);
+  EXPECT_FALSE(d().IsVisible("Popup"));
+  EXPECT_FALSE(engine::device::QuitRequested());
 }
 
 TEST_F(PopupTest, SpinnerCountTable) {

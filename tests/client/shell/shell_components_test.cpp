@@ -13,10 +13,12 @@
 #include "client/shell/ui_login_panel.h"
 #include "client/shell/version_data.h"
 #include "client/ui/loading_spin_handler.h"
+#include "client/ui/stylized_toggle.h"
 #include "client/ui/ui_loading.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/transform.h"
 #include "tests/client/shell/app_harness.h"
 
@@ -113,6 +115,31 @@ TEST_F(StartUpTest, BackKeyAsksBeforeQuittingAndCancelKeepsEverything) {
   d().Frames(1);
   ASSERT_TRUE(d().Tap("ButtonValidate"));
   EXPECT_TRUE(engine::device::QuitRequested());
+}
+
+// The settings switches and the performance page's level chips wear the app's toggle
+// dressing: an overlay that shows the "off" look, a veil while not interactable.
+TEST_F(StartUpTest, TheSettingsSwitchesAndTheLevelChipsAreDressed) {
+  auto chip = [&](const char* row, int i) -> engine::SceneObject* {
+    auto* o = app.Loop().Find(row);
+    return o ? o->Find("Toggle" + std::to_string(i)) : nullptr;
+  };
+  std::vector<std::pair<std::string, engine::SceneObject*>> toggles = {
+      {"MusicToggle", app.Loop().Find("MusicToggle")},
+      {"SoundToggle", app.Loop().Find("SoundToggle")},
+      {"NotificationToggle", app.Loop().Find("NotificationToggle")},
+      {"ScopeEntityToggles/Toggle1", chip("ScopeEntityToggles", 1)},
+      {"ExtendedLineToggles/Toggle0", chip("ExtendedLineToggles", 0)},
+  };
+  for (auto& [name, o] : toggles) {
+    ASSERT_NE(o, nullptr) << name;
+    auto* dress = o->GetComponent<StylizedToggle>();
+    ASSERT_NE(dress, nullptr) << name;
+    EXPECT_EQ(dress->_toggle.Get(), o->GetComponent<engine::ui::Toggle>()) << name;
+    EXPECT_NE(dress->_onImage.Get(), nullptr) << name;
+    ASSERT_NE(dress->_ininteractibleImage.Get(), nullptr) << name;
+    EXPECT_FALSE(dress->_ininteractibleImage->Owner()->ActiveSelf()) << name;
+  }
 }
 
 TEST_F(StartUpTest, WipeTapSequenceWipesLocalDataOnlyWhenTapsFollowQuickly) {

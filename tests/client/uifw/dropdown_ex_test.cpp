@@ -201,3 +201,44 @@ INSTANTIATE_TEST_SUITE_P(Options, DropdownExHeightTest,
                                            HeightCase{0, 0, 0}));
 
 }  // namespace
+
+namespace {
+
+// Screens write to the control itself (the downward dropdown): the upward copy follows,
+// and a pick in the upward list reaches the control's own listeners once.
+TEST_F(DropdownExTest, WritesOnTheControlReachTheUpwardCopyAndUpwardPicksReachTheControl) {
+  auto* ex = MakeControl(1500);
+  dropdown->AddOptions(std::vector<std::string>{"Jour", "Semaine", "Mois"});
+  dropdown->SetValueWithoutNotify(1);  // before the first frame
+  std::vector<int> controlPicks;
+  dropdown->onValueChanged.AddListener([&](int v) { controlPicks.push_back(v); });
+  loop.RunFrames(1);
+  EXPECT_EQ(ex->value(), 1);
+  EXPECT_EQ(ex->upwardDropdown->Value(), 1);
+
+  Transform* panel = dropdown->Owner()->Parent()->GetComponent<Transform>();
+  panel->SetAnchoredPosition({0, -1000});  // into the lower half: the upward copy is shown
+  dropdown->ClearOptions();
+  dropdown->AddOptions(std::vector<std::string>{"Lundi", "Mardi"});
+  dropdown->SetValueWithoutNotify(0);
+  dropdown->SetInteractable(false);
+  loop.RunFrames(1);
+  engine::ui::Dropdown* up = ex->upwardDropdown.Get();
+  ASSERT_FALSE(ex->IsDownwardActive());
+  ASSERT_EQ(up->options.size(), 2u);
+  EXPECT_EQ(up->captionText->GetText(), "Lundi");
+  EXPECT_FALSE(up->Interactable());
+  EXPECT_FALSE(ex->interactable());
+  dropdown->SetInteractable(true);
+  loop.RunFrames(1);
+  EXPECT_TRUE(up->Interactable());
+
+  // A pick in the upward list (the tap on a shown item is covered on the real screens).
+  up->SetValue(1);
+  EXPECT_EQ(controlPicks, std::vector<int>{1});
+  EXPECT_EQ(picks, std::vector<int>{1});
+  EXPECT_EQ(dropdown->Value(), 1);
+  EXPECT_EQ(up->Value(), 1);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/ui/player_input_interface.h"
+#include "client/ui/stylized_toggle.h"
 #include "client/ui/ui_button_element.h"
 #include "client/ui/ui_fake_button_element.h"
 #include "client/ui/ui_input.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/item_culling.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "uifw_test_support.h"
 
 namespace {
@@ -245,6 +247,45 @@ TEST_F(ElementTest, OcclusionElementSwitchesOnChangesFromTheListsCulling) {
   loop.RunFrames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"show0", "show1", "hide0", "show2"}));
   EXPECT_EQ(items[0]->canvasGroup->alpha, 0);
+}
+
+// The dressing of a toggle: the overlay shown while off fades over 0.2 s on every change,
+// a silent one included; the veil is up exactly while the toggle is not interactable.
+TEST_F(ElementTest, StylizedToggleFadesItsOverlayAndGreysOutWhenNotInteractable) {
+  auto* toggle = Widget<engine::ui::Toggle>("Chip", 100, 100, 300, 100);
+  toggle->SetIsOnWithoutNotify(true);
+  auto* overlay = Box("Off", toggle->GetComponent<Transform>(), 0, 0, 300, 100)->Owner()->AddComponent<engine::ui::Image>();
+  overlay->raycastTarget = false;
+  auto* veilObject = Box("Grey", toggle->GetComponent<Transform>(), 0, 0, 300, 100)->Owner();
+  auto* veil = veilObject->AddComponent<engine::ui::Image>();
+  veil->raycastTarget = false;
+  auto* dress = toggle->Owner()->AddComponent<StylizedToggle>();
+  dress->_onImage = overlay;
+  dress->_ininteractibleImage = veil;
+  loop.RunFrames(1);
+  EXPECT_FLOAT_EQ(overlay->color.a, 0.f);  // on: the overlay is clear at once
+  EXPECT_FALSE(veilObject->ActiveSelf());
+
+  Tap(toggle);  // off
+  ASSERT_FALSE(toggle->IsOn());
+  loop.Advance(0.1);
+  EXPECT_GT(overlay->color.a, 0.2f);
+  EXPECT_LT(overlay->color.a, 0.9f);
+  loop.Advance(0.15);
+  EXPECT_FLOAT_EQ(overlay->color.a, 1.f);
+
+  toggle->SetIsOnWithoutNotify(true);  // a silent change is followed too
+  loop.Advance(0.3);
+  EXPECT_FLOAT_EQ(overlay->color.a, 0.f);
+
+  toggle->SetInteractable(false);
+  loop.RunFrames(1);
+  EXPECT_TRUE(veilObject->ActiveSelf());
+  Tap(toggle);  // ignored
+  EXPECT_TRUE(toggle->IsOn());
+  toggle->SetInteractable(true);
+  loop.RunFrames(1);
+  EXPECT_FALSE(veilObject->ActiveSelf());
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "client/shell/data_refresh.h"
 #include "client/shell/settings_manager.h"
 #include "client/ui/loading_spin_handler.h"
+#include "client/ui/stylized_toggle.h"
+#include "client/ui/ui_window_group_handler.h"
 #include "engine/cloud/analytics_client.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/json/json.h"
@@ -249,6 +252,43 @@ TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
   EXPECT_EQ(app().EventCount("load_data_error"), 1);
 }
 
+// The splash has no control of its own: its popup is the only way to the login form. The
+// back key's question goes over it and « Annuler » gives it back, its OK still leading on.
+TEST_F(FirstRunTest, BackKeyOverTheFailedLoadPopupGivesItBackOnCancel) {
+  engine::device::ClearQuitRequest();
+  LogInToMain();
+  server_->SetFault("api/gauges/", 500);
+  app().Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  ASSERT_EQ(Text("TextTitle"), "Impossible de se connecter");
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_FALSE(engine::device::QuitRequested());
+  ASSERT_TRUE(d().IsVisible("Popup"));
+  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
+  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
+  EXPECT_TRUE(d().IsVisible("AutoLoginScreen"));
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_TRUE(Until("LoginScreen", 2));
+}
+
+// The same on the login form: the error's OK (which empties the password) is not lost.
+TEST_F(FirstRunTest, BackKeyOverALoginErrorKeepsItsOk) {
+  engine::device::ClearQuitRequest();
+  server_->SetFault("api/authenticate/", 503);
+  LogIn();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  d().PressKey(engine::Key::Escape);
+  EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+  ASSERT_TRUE(d().Tap("ButtonCancel"));
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "");
+  EXPECT_FALSE(d().IsVisible("Popup"));
+}
+
 TEST_F(FirstRunTest, BackKeyAsksBeforeQuittingFromTheMainWindow) {
   LogInToMain();
   d().PressKey(engine::Key::Escape);
@@ -291,6 +331,129 @@ TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   EXPECT_FALSE(on(4));
 }
 
+// The scene's window group handler freezes the real footer and page view (a game in play,
+// a full-screen popup) and releases them.
+TEST_F(FirstRunTest, TheWindowGroupHandlerFreezesAndReleasesTheFooterAndTheSwipe) {
+  LogInToMain();
+  auto* handler = Root::Modules::UI::ui_WindowGroupHandler::Instance();
+  ASSERT_NE(handler, nullptr);
+  auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  auto on = [&](int i) {
+    return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+  };
+  d().SetRealTime(false);
+  d().Advance(0.5);
+  ASSERT_EQ(snap->CurrentPage(), 1);
+  handler->DisableScroll();
+  ASSERT_TRUE(d().Tap("FooterToggle4"));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_TRUE(on(1));
+  EXPECT_FALSE(on(4));
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_TRUE(on(1));
+
+  handler->EnableScroll();
+  ASSERT_TRUE(d().Tap("FooterToggle4"));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 4);
+  EXPECT_TRUE(on(4));
+  ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
+  d().Advance(0.4);
+  EXPECT_EQ(snap->CurrentPage(), 3);
+  EXPECT_TRUE(on(3));
+}
+
+// On a desktop window the keyboard is an input source: Tab and Return carry the login form,
+// the arrows step through the pages
+// (the footer's option list is the main window's element, wrapping at both ends), the list
+// follows a swipe, a frozen footer does not move, and a text field keeps its arrows. The
+// back key still asks once. Without a keyboard (touch) the arrows do nothing.
+TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
+  for (bool keyboard : {false, true}) {
+    SCOPED_TRACE(keyboard ? "keyboard" : "touch");
+    app_.reset();
+    app_.emplace(server_->BaseUrl());
+    app().keyboardInput = keyboard;
+    app().Start();
+    d().SetRealTime(true);
+    if (keyboard) {
+      // The login form with the keys only, once the name is typed: Tab to the password,
+      // Return to the button, Return to log in.
+      ASSERT_TRUE(Until("LoginScreen")) << d().LastError();
+      ASSERT_TRUE(d().Type("InputUsername", "agent01"));
+      d().PressKey(engine::Key::Tab);
+      engine::Input::PushText("palmares");
+      d().Frames(1);
+      d().PressKey(engine::Key::Return);
+      d().PressKey(engine::Key::Return);
+    } else {
+      LogIn();
+    }
+    ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    d().Frames(2);
+    if (d().IsVisible("AvatarPanel")) CloseAvatarPanel();
+    WaitForPages();
+    auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+    auto on = [&](int i) {
+      return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+    };
+    auto press = [&](engine::Key key) {
+      d().PressKey(key);
+      d().Advance(0.4);  // the page snaps on the manual clock
+    };
+    d().SetRealTime(false);
+    d().Advance(0.5);
+    ASSERT_EQ(snap->CurrentPage(), 1);
+    press(engine::Key::Right);
+    if (!keyboard) {
+      EXPECT_EQ(snap->CurrentPage(), 1);
+      continue;
+    }
+    EXPECT_EQ(snap->CurrentPage(), 2);
+    EXPECT_TRUE(on(2));
+    press(engine::Key::Left);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 0);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 4) << "the list wraps";
+    EXPECT_TRUE(on(4));
+    ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
+    d().Advance(0.4);
+    ASSERT_EQ(snap->CurrentPage(), 3);
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "the list follows the swipe";
+
+    auto* handler = Root::Modules::UI::ui_WindowGroupHandler::Instance();
+    ASSERT_NE(handler, nullptr);
+    handler->DisableScroll();
+    press(engine::Key::Right);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "a frozen footer does not move";
+    handler->EnableScroll();
+
+    WaitForPages();
+    ASSERT_TRUE(d().Tap("SearchButton")) << d().LastError();
+    ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("searchField"); }, 5)) << d().LastError();
+    d().Advance(0.5);  // the popup's opening
+    WaitForPages();     // and its default list, under the spinner that holds taps
+    ASSERT_TRUE(d().Type("searchField", "age"));
+    ASSERT_EQ(Text("searchField"), "age");
+    press(engine::Key::Left);
+    EXPECT_EQ(snap->CurrentPage(), 2) << "the arrows move the field's caret";
+    EXPECT_EQ(Text("searchField"), "age");
+
+    engine::device::ClearQuitRequest();
+    d().PressKey(engine::Key::Escape);
+    ASSERT_TRUE(d().IsVisible("Popup"));
+    EXPECT_EQ(Text("TextTitle"), "Quitter Palmarès");
+    ASSERT_TRUE(d().Tap("ButtonCancel"));
+    EXPECT_FALSE(d().IsVisible("Popup"));
+    EXPECT_FALSE(engine::device::QuitRequested());
+  }
+}
+
 TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
@@ -318,6 +481,35 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   ASSERT_TRUE(d().Tap("SoundToggle"));
   ASSERT_TRUE(d().Tap("SettingsCloseButton"));
   EXPECT_TRUE(SettingsManager::Instance()->IsSoundsOn());
+}
+
+// The settings switches wear the toggle dressing: a tap fades the "off" look in or out over
+// 0.2 s, and a switch the screen sets silently (the stored setting) shows it at once.
+TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
+  LogInToMain();
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  d().SetRealTime(false);
+  auto overlay = [&](const char* name) {
+    auto* dress = d().Find(name)->GetComponent<StylizedToggle>();
+    return dress && dress->_onImage ? dress->_onImage->color.a : -1.f;
+  };
+  ASSERT_FLOAT_EQ(overlay("MusicToggle"), 0.f);  // on
+  ASSERT_TRUE(d().Tap("MusicToggle"));
+  d().Advance(0.1);
+  EXPECT_GT(overlay("MusicToggle"), 0.1f);
+  EXPECT_LT(overlay("MusicToggle"), 0.9f);
+  d().Advance(0.15);
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);
+  ASSERT_TRUE(d().Tap("SettingsValidateButton"));
+
+  ASSERT_TRUE(d().Tap("SettingsButton"));
+  ASSERT_TRUE(Until("SettingsScreen", 1));
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);  // read back off
+  ASSERT_TRUE(d().Tap("MusicToggle"));
+  d().Advance(0.25);
+  EXPECT_FLOAT_EQ(overlay("MusicToggle"), 0.f);
+  EXPECT_FLOAT_EQ(overlay("SoundToggle"), 0.f);
 }
 
 TEST_F(FirstRunTest, RevokedTokenOnResumeRemovesTheStoredToken) {

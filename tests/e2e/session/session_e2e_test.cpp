@@ -1,9 +1,11 @@
-// `palmares session` as a user runs it: a subprocess against a seeded reference server.
+// The client binary as a user runs it, a subprocess against a seeded reference server:
+// `palmares session`, and the app itself headless through a scenario file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,15 @@ struct ClientRun {
   std::string out;
 };
 
-// Runs the client binary with the arguments (no shell), collecting standard output.
-ClientRun RunClient(const std::vector<std::string>& args) {
+// Runs the client binary with the arguments (no shell), collecting standard output (and
+// the error output too when asked: a scenario says there why it failed).
+ClientRun RunClient(const std::vector<std::string>& args, bool withErrors = false) {
   int pipeFd[2];
   if (::pipe(pipeFd) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipeFd[1], 1);
+    if (withErrors) ::dup2(pipeFd[1], 2);
     ::close(pipeFd[0]);
     ::close(pipeFd[1]);
     std::vector<char*> argv;
@@ -119,4 +123,31 @@ TEST_F(SessionCommand, AFailingEndpointIsReportedWithItsStatus) {
   EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failed: 500"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("jobs: none"), std::string::npos) << run.out;
+}
+
+// The app itself (real main, real scene, headless) with a stored token and a failing
+// reference load: the splash's "Impossible de se connecter" popup is its only way on. The
+// back key's question goes over it, « Annuler » gives it back, and its OK leads to the form.
+TEST_F(SessionCommand, TheSplashsPopupSurvivesTheBackKeysQuestion) {
+  ClientRun login = Session({"--user", "AGENT01", "--password", "palmares"});
+  ASSERT_EQ(login.exitCode, 0) << login.out;  // the token is stored in the data folder
+  const std::filesystem::path scenario = dataDir / "splash.scenario";
+  std::ofstream(scenario) << "until Popup visible within 20\n"
+                             "expect TextTitle text Impossible de se connecter\n"
+                             "expect AutoLoginScreen visible\n"
+                             "key Escape\n"
+                             "expect TextTitle text Quitter Palmarès\n"
+                             "tap ButtonCancel\n"
+                             "expect Popup visible\n"
+                             "expect TextTitle text Impossible de se connecter\n"
+                             "expect TexteInfos text Veuillez vous reconnecter.\n"
+                             "tap ButtonOK\n"
+                             "until LoginScreen visible within 5\n";
+  server_->SetFault("api/gauges/", 500);
+  ClientRun run = RunClient({"--server", server_->BaseUrl(), "--data-dir", dataDir.string(), "--headless",
+                             "--scenario", scenario.string(), "--screenshots", (dataDir / "shots").string()},
+                            true);
+  server_->SetFault("api/gauges/", 0);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("passed"), std::string::npos) << run.out;
 }
