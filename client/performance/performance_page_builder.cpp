@@ -359,8 +359,8 @@ void BuildPerformancePage(engine::SceneObject* page) {
   panel->EntityRankingDropdown->onValueChanged.AddListener([ref](int v) {
     if (ref) ref->UpdateAggregateByFromDropdown(v);
   });
-  panel->PeriodicityRankingDropdown->onValueChanged.AddListener([ref](int v) {
-    if (ref) ref->UpdatePeriodicityDropdown(v);
+  panel->PeriodicityRankingDropdown->onValueChanged.AddListener([ref](int) {
+    if (ref) ref->UpdatePeriodicityDropdown(true);
   });
   panel->DateDropdown->onValueChanged.AddListener([ref](int v) {
     if (ref) ref->OnDateDropdownUpdate(v);

@@ -157,8 +157,8 @@ class ui_PanelPerformance : public engine::Component {
   // The scene's controls.
   void UpdateEntityDropdown();
   void UpdateAggregateByFromDropdown(int value);
-  void UpdatePeriodicityDropdown(int value);
-  // Reads PeriodicityRankingDropdown; the period counts back from today when asked to.
+  // Reads PeriodicityRankingDropdown (its choice: the period counts back from today when
+  // resetCurrentDate).
   void UpdatePeriodicityDropdown(bool resetCurrentDate);
   void UpdateGaugesDropdown();
   // The gauge-line click: the ranking view of that gauge.

@@ -582,14 +582,6 @@ void ui_PanelPerformance::UpdatePeriodicityDropdown(bool resetCurrentDate) {
   if (value >= 0 && value <= 2) UpdateScopePeriodicity(byValue[value]);
 }
 
-void ui_PanelPerformance::UpdatePeriodicityDropdown(int value) {
-  static const e_Periodicity byValue[] = {e_Periodicity::Day, e_Periodicity::Month, e_Periodicity::Year};
-  if (value < 0 || value > 2) return;
-  currentDate = today;
-  dateOffset = 0;
-  UpdateScopePeriodicity(byValue[value]);
-}
-
 void ui_PanelPerformance::UpdateGaugesDropdown() {
   filters.GaugesStep();
   if (const SoloJobGauge* g = filters.SelectedGauge()) SelectGaugeID(static_cast<int>(g->Id));
