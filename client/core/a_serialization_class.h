@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/json.h"
+#include "engine/json/text.h"
 
 class ASerializationClass {
  public:

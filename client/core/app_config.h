@@ -10,10 +10,10 @@
 #include <string>
 
 #include "client/core/data_loader_conf.h"
+#include "client/core/notification_parameters.h"
+#include "client/core/save_key_data.h"
 #include "client/core/save_module.h"
-#include "client/data/notification_parameters.h"
-#include "client/data/save_key_data.h"
-#include "client/data/url_data.h"
+#include "client/core/url_data.h"
 
 struct AppConfig {
   std::shared_ptr<UrlData> Url = std::make_shared<UrlData>();

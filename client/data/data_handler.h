@@ -19,14 +19,14 @@
 #include "client/core/data_loader_module.h"
 #include "client/core/date_time.h"
 #include "client/core/global_singleton.h"
+#include "client/core/notification_parameters.h"
+#include "client/core/save_key_data.h"
 #include "client/core/save_module.h"
+#include "client/core/url_data.h"
 #include "client/data/game_data.h"
-#include "client/data/notification_parameters.h"
 #include "client/data/player_groups.h"
-#include "client/data/save_key_data.h"
+#include "client/data/scope_entity.h"
 #include "client/data/social_records.h"
-#include "client/data/url_data.h"
-#include "client/performance/performance_enums.h"
 #include "engine/core/event.h"
 
 class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {

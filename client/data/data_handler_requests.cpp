@@ -1,7 +1,7 @@
 // Player requests and social requests: each follows the loader's conventions (a record only
 // with a present, successful response; a missing response passed on as none).
 #include "client/data/data_handler.h"
-#include "client/ui/popup_port.h"
+#include "client/data/popup_port.h"
 
 void DataHandler::SendPlain(HttpMethod method, const std::string& url, std::optional<StringDictionary> fields,
                             ResponseCallback onComplete) {

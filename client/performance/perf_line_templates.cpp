@@ -1,13 +1,13 @@
 #include "client/performance/perf_line_templates.h"
 
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/gauge_text_format.h"
 #include "client/performance/perf_widgets.h"
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/performance/ui_search_popup.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include "engine/ui/image.h"
 
 namespace perfui {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "client/scene/scene_style.h"
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/ui/dropdown_ex.h"
-#include "client/scene/scene_widgets.h"
 #include "engine/ui/image.h"
-#include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/layout/layout_rebuilder.h"
 #include "engine/ui/layout/layout_utility.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Widget builders of the performance pages, in the app's look (client/scene/scene_style.h):
+// Widget builders of the performance pages, in the app's look (client/kit/scene_style.h):
 // sliders, dropdowns, cards and scroll lists assembled from engine widgets.
 #include <string>
 #include <vector>

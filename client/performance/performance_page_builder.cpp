@@ -1,5 +1,7 @@
 // BuildPerformancePage: the performance panel with its filters, list and popups.
 #include "client/avatar/avatar_manager.h"
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/perf_line_templates.h"
 #include "client/performance/perf_widgets.h"
 #include "client/performance/performance_analytics.h"
@@ -9,8 +11,6 @@
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/performance/ui_search_popup.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include "client/ui/scroll_end_event.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"

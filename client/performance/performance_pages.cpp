@@ -1,11 +1,11 @@
 #include "client/performance/performance_pages.h"
 
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/perf_line_templates.h"
 #include "client/performance/perf_widgets.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include <algorithm>
 
 #include "engine/ui/layout/layout_element.h"

@@ -1,8 +1,8 @@
 #include "client/performance/ui_date_selector.h"
 
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/perf_widgets.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include "engine/locale/culture.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/canvas.h"

@@ -8,7 +8,7 @@
 #include "client/ui/popup_handler.h"
 #include "engine/core/log.h"
 #include "engine/locale/culture.h"
-#include "engine/tween/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/string_concat_localize.h"
 #include "engine/scene/loop.h"
-#include "engine/tween/ui_tweens.h"
 #include "engine/ui/layout/layout_rebuilder.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace {
 

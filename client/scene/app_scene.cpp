@@ -1,7 +1,7 @@
 #include "client/scene/app_scene.h"
 
+#include "client/kit/scene_style.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
 #include "client/shell/analytics_manager.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/push_set_up.h"

@@ -1,6 +1,6 @@
 // The message box and the waiting spinner.
+#include "client/kit/scene_style.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/popup_handler.h"
 #include "engine/ui/canvas_group.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The builders of each part of the scene, and the objects they hand each other.
+#include "client/kit/scene_widgets.h"
 #include "client/scene/app_scene.h"
-#include "client/scene/scene_widgets.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/push_set_up.h"
 #include "client/ui/ui_simple_menu.h"

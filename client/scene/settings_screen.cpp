@@ -1,6 +1,6 @@
 // The settings screen, opened from the header's gear.
+#include "client/kit/scene_style.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
 #include "client/shell/ui_settings.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_quick_sound.h"

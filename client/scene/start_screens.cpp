@@ -1,6 +1,6 @@
 // The start menu's first two windows: automatic login (a splash) and the login form.
+#include "client/kit/scene_style.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
 #include "client/shell/ui_auto_login_panel.h"
 #include "client/shell/ui_dev_settings.h"
 #include "client/shell/ui_login_panel.h"

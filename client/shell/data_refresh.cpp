@@ -1,7 +1,7 @@
 #include "client/shell/data_refresh.h"
 
+#include "client/data/popup_port.h"
 #include "client/ui/loading_spin_handler.h"
-#include "client/ui/popup_port.h"
 #include "engine/core/log.h"
 
 void DataRefresh::OnAppPause(bool paused) {

@@ -5,6 +5,13 @@
 
 using Root::Modules::Save::SaveModule;
 
+namespace {
+// The players of client/ui find the settings through SoundSettings (the UI sits below the
+// shell); wherever this file is linked, the look-up is the service's own.
+[[maybe_unused]] const bool kSoundSettingsInstalled =
+    SoundSettings::SetFinder([]() -> SoundSettings* { return SettingsManager::Instance(); });
+}  // namespace
+
 void SettingsManager::Init() {
   GlobalSingleton<SettingsManager>::Init();
   if (!saveModule) saveModule = SaveModule::Instance();

@@ -1,13 +1,15 @@
 #pragma once
 // The user's device-local preferences. Every read goes to the save store and every
 // write goes straight to it: no copy is kept here, so all readers agree at once.
+// The sound and music switches are the SoundSettings the players of client/ui read.
 #include <string>
 
 #include "client/core/global_singleton.h"
 #include "client/core/save_module.h"
+#include "client/ui/sound_settings.h"
 #include "engine/core/event.h"
 
-class SettingsManager : public Root::DesignPatterns::GlobalSingleton<SettingsManager> {
+class SettingsManager : public Root::DesignPatterns::GlobalSingleton<SettingsManager>, public SoundSettings {
   ENGINE_COMPONENT(SettingsManager)
  public:
   static constexpr const char* kMusicKey = "settings_music";
@@ -22,14 +24,13 @@ class SettingsManager : public Root::DesignPatterns::GlobalSingleton<SettingsMan
   engine::Ref<Root::Modules::Save::SaveModule> saveModule;
 
   engine::Event<bool> onSettingNotificationChanged;
-  engine::Event<bool> onSettingSoundsSettingsChanged;
-  engine::Event<bool> onSettingMusicSettingsChanged;
+  // onSettingSoundsSettingsChanged, onSettingMusicSettingsChanged: see SoundSettings.
 
   void Init() override;
 
-  bool IsMusicOn();
+  bool IsMusicOn() override;
   void SetIsMusicOn(bool value);  // raises its event even when unchanged
-  bool IsSoundsOn();
+  bool IsSoundsOn() override;
   void SetIsSoundsOn(bool value);  // raises its event even when unchanged
   bool IsPerfNotificationsOn();
   // Only a change is logged, stored and announced; the stored value again does nothing.

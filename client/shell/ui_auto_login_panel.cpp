@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "client/data/data_enums.h"
+#include "client/data/popup_port.h"
 #include "client/shell/analytics_manager.h"
-#include "client/ui/popup_port.h"
 #include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"
 

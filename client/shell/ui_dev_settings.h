@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "client/data/notification_parameters.h"
-#include "client/data/url_data.h"
+#include "client/core/notification_parameters.h"
+#include "client/core/url_data.h"
 #include "engine/core/frame_task.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"

@@ -1,6 +1,6 @@
 #include "client/shell/ui_footer_toggle.h"
 
-#include "engine/tween/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 void ui_FooterToggle::SwitchActivation(bool _state) {
   FooterToggleParameters defaults;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "client/data/data_handler.h"
-#include "engine/tween/ui_tweens.h"
 #include "engine/ui/transform.h"
+#include "engine/ui/ui_tweens.h"
 
 void ui_HeaderPanel::OnCreate() {
   if (auto* data = DataHandler::Instance()) playerDetails = data->LoadMe();

@@ -1,8 +1,8 @@
 #include "client/shell/ui_login_panel.h"
 
 #include "client/data/data_enums.h"
+#include "client/data/popup_port.h"
 #include "client/shell/analytics_manager.h"
-#include "client/ui/popup_port.h"
 #include "client/ui/string_concat_localize.h"
 #include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"

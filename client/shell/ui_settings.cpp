@@ -1,6 +1,6 @@
 #include "client/shell/ui_settings.h"
 
-#include "client/data/url_data.h"
+#include "client/core/url_data.h"
 #include "engine/device/open_url.h"
 
 void ui_Settings::OnActivate() {

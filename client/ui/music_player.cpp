@@ -1,13 +1,12 @@
 #include "client/ui/music_player.h"
 
-#include "client/shell/settings_manager.h"
+#include "client/ui/sound_settings.h"
 
 void MusicPlayer::OnStart() {
   audioSource->SetLoop(loopMusic);
-  settingsManager = SettingsManager::Instance();
-  if (settingsManager) {
-    settingConnection_ = settingsManager->onSettingMusicSettingsChanged.Connect([this](bool on) { ActivateMusic(on); });
-    isActivate = settingsManager->IsMusicOn();
+  if (auto* settings = SoundSettings::Find()) {
+    settingConnection_ = settings->onSettingMusicSettingsChanged.Connect([this](bool on) { ActivateMusic(on); });
+    isActivate = settings->IsMusicOn();
   }
   PlayMusic();
 }

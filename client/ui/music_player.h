@@ -8,8 +8,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 
-#include "client/shell/settings_manager.h"
-
 class MusicPlayer : public Root::DesignPatterns::GlobalSingleton<MusicPlayer> {
   ENGINE_COMPONENT(MusicPlayer)
  public:
@@ -20,7 +18,6 @@ class MusicPlayer : public Root::DesignPatterns::GlobalSingleton<MusicPlayer> {
   std::shared_ptr<const SoundsData> soundsData;
   bool loopMusic = true;
   std::unique_ptr<engine::audio::AudioSource> audioSource = std::make_unique<engine::audio::AudioSource>();
-  engine::Ref<SettingsManager> settingsManager;
   bool isActivate = true;
 
   void PlayMusic();

@@ -2,7 +2,7 @@
 // The data requests' spinner count and error popups, served by the scene's
 // LoadingSpinHandler and PopupHandler. Without them (headless session command, a
 // scene being rebuilt) the count is kept here and popups are logged.
-#include "client/ui/popup_port.h"
+#include "client/data/popup_port.h"
 
 class ScenePopupPort final : public PopupPort {
  public:

@@ -1,12 +1,11 @@
 #include "client/ui/sounds_player.h"
 
-#include "client/shell/settings_manager.h"
+#include "client/ui/sound_settings.h"
 
 void SoundsPlayer::OnStart() {
-  settingsManager = SettingsManager::Instance();
-  if (settingsManager) {
-    settingConnection_ = settingsManager->onSettingSoundsSettingsChanged.Connect([this](bool on) { ActivateSound(on); });
-    isActivate = settingsManager->IsSoundsOn();
+  if (auto* settings = SoundSettings::Find()) {
+    settingConnection_ = settings->onSettingSoundsSettingsChanged.Connect([this](bool on) { ActivateSound(on); });
+    isActivate = settings->IsSoundsOn();
   }
 }
 

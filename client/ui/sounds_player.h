@@ -9,8 +9,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 
-#include "client/shell/settings_manager.h"
-
 enum class SoundType { Positif = 0, Negatif = 1, Action = 2, Toggle = 3, Tab = 4, Swipe = 5, discreet = 6, buy = 7 };
 
 class SoundsPlayer : public Root::DesignPatterns::GlobalSingleton<SoundsPlayer> {
@@ -23,7 +21,6 @@ class SoundsPlayer : public Root::DesignPatterns::GlobalSingleton<SoundsPlayer> 
   std::shared_ptr<const SoundsData> soundsData;
   // Own audio source (created with the component).
   std::unique_ptr<engine::audio::AudioSource> audioSource = std::make_unique<engine::audio::AudioSource>();
-  engine::Ref<SettingsManager> settingsManager;
   bool isActivate = true;
 
   void PlaySound(SoundType _type);

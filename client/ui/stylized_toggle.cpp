@@ -1,6 +1,6 @@
 #include "client/ui/stylized_toggle.h"
 
-#include "engine/tween/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 void StylizedToggle::OnStart() {
   if (!_toggle) _toggle = GetComponent<engine::ui::Toggle>();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/scene_object.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 
 namespace Root::Modules::UI {
 

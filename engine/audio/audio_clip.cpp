@@ -1,11 +1,15 @@
 #include "engine/audio/audio_clip.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace engine::audio {
 namespace {
+
+std::atomic<size_t> gLiveClips{0};
+std::atomic<size_t> gLiveBytes{0};
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -86,8 +90,20 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::string name, std::vector<u
   if (!ok) return nullptr;
   clip->name_ = std::move(name);
   clip->body_ = std::move(body);
+  clip->counted_ = true;
+  gLiveClips.fetch_add(1, std::memory_order_relaxed);
+  gLiveBytes.fetch_add(clip->body_.capacity(), std::memory_order_relaxed);
   return clip;
 }
+
+AudioClip::~AudioClip() {
+  if (!counted_) return;  // failed to load: never counted
+  gLiveClips.fetch_sub(1, std::memory_order_relaxed);
+  gLiveBytes.fetch_sub(body_.capacity(), std::memory_order_relaxed);
+}
+
+size_t AudioClip::LiveCount() { return gLiveClips.load(std::memory_order_relaxed); }
+size_t AudioClip::LiveBytes() { return gLiveBytes.load(std::memory_order_relaxed); }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::string* error, std::string name) {
   std::ifstream f(path, std::ios::binary);
@@ -95,7 +111,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
     Fail(error, "audio: cannot open " + path);
     return nullptr;
   }
-  std::vector<uint8_t> body((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // One allocation of the file's size (a byte-by-byte read grows the vector by doubling and
+  // keeps up to twice the body).
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekg(0, std::ios::beg);
+  std::vector<uint8_t> body(size > 0 ? size_t(size) : 0);
+  if (size > 0 && !f.read(reinterpret_cast<char*>(body.data()), std::streamsize(size))) {
+    Fail(error, "audio: cannot read " + path);
+    return nullptr;
+  }
   if (name.empty()) name = std::filesystem::path(path).stem().string();
   return LoadMemory(std::move(name), std::move(body), error);
 }

@@ -29,6 +29,13 @@ class AudioClip {
   const std::vector<uint8_t>& Body() const { return body_; }
   bool IsOgg() const { return ogg_; }
 
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+  // Clips alive in the process and the bytes of their bodies (thread-safe counters).
+  static size_t LiveCount();
+  static size_t LiveBytes();
+
  private:
   AudioClip() = default;
   std::string name_;
@@ -37,6 +44,7 @@ class AudioClip {
   int frequency_ = 0;
   int channels_ = 0;
   bool ogg_ = false;
+  bool counted_ = false;  // in LiveCount / LiveBytes
 };
 
 // A RIFF/WAVE body of 16-bit PCM (for tests and generated sounds).

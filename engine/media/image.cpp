@@ -1,14 +1,13 @@
 #include "engine/media/image.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <png.h>
+
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-
-#include "engine/media/sdl_rw_vector.h"
 
 namespace engine::media {
 
@@ -53,41 +52,139 @@ Image Image::Crop(int x, int y, int w, int h) const {
   return out;
 }
 
-bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error) {
-  out.clear();
+namespace {
+
+// One PNG write through libpng into a vector or a file; rows are asked for top first.
+class PngWriter {
+ public:
+  PngWriter() {
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, &PngWriter::OnError, &PngWriter::OnWarning);
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~PngWriter() {
+    if (png_) png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+  }
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // rows(y) returns the bytes of picture row y (0 = top), or null to give up.
+  bool Write(int width, int height, std::vector<uint8_t>* out, FILE* file,
+             const std::function<const uint8_t*(int y)>& rows, std::string* error) {
+    if (!png_ || !info_) return Fail(error, "PNG: out of memory");
+    out_ = out;
+    if (setjmp(png_jmpbuf(png_))) return Fail(error, "PNG: " + message_);
+    if (file) png_init_io(png_, file);
+    else png_set_write_fn(png_, this, &PngWriter::OnWrite, nullptr);
+    png_set_IHDR(png_, info_, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png_, info_);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = rows(y);
+      if (!row) return Fail(error, message_.empty() ? "PNG: no pixels for row " + std::to_string(y) : message_);
+      png_write_row(png_, row);
+    }
+    png_write_end(png_, nullptr);
+    return true;
+  }
+
+  void SetMessage(std::string m) { message_ = std::move(m); }
+
+ private:
+  static bool Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  }
+  static void OnError(png_structp png, png_const_charp message) {
+    static_cast<PngWriter*>(png_get_error_ptr(png))->message_ = message ? message : "error";
+    png_longjmp(png, 1);
+  }
+  static void OnWarning(png_structp, png_const_charp) {}
+  static void OnWrite(png_structp png, png_bytep data, size_t length) {
+    auto* self = static_cast<PngWriter*>(png_get_io_ptr(png));
+    self->out_->insert(self->out_->end(), data, data + length);
+  }
+
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  std::vector<uint8_t>* out_ = nullptr;
+  std::string message_;
+};
+
+bool Consistent(const Image& image, std::string* error) {
   if (image.Empty() || image.rgba.size() != size_t(image.width) * image.height * 4) {
     if (error) *error = "PNG: empty or inconsistent image";
     return false;
   }
-  // PNG rows go top-down.
-  Image top = image.FlippedRows();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(top.rgba.data(), top.width, top.height, 32, top.width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    if (error) *error = std::string("PNG: ") + SDL_GetError();
-    return false;
-  }
-  SDL_RWops* rw = detail::VectorWriter(out);
-  int rc = rw ? IMG_SavePNG_RW(surface, rw, 1) : -1;
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    if (error) *error = std::string("PNG: ") + SDL_GetError();
+  return true;
+}
+
+// PNG rows go top-down; the image's row 0 is the bottom.
+std::function<const uint8_t*(int)> TopDownRows(const Image& image) {
+  return [&image](int y) { return &image.rgba[size_t(image.height - 1 - y) * size_t(image.width) * 4]; };
+}
+
+}  // namespace
+
+bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error) {
+  out.clear();
+  if (!Consistent(image, error)) return false;
+  PngWriter writer;
+  if (!writer.Write(image.width, image.height, &out, nullptr, TopDownRows(image), error)) {
     out.clear();
     return false;
   }
   return true;
 }
 
-bool SavePng(const Image& image, const std::string& path, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!EncodePng(image, bytes, error)) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+namespace {
+bool WriteFile(const std::string& path, std::string* error, const std::function<bool(FILE*)>& write) {
+  FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     if (error) *error = "PNG: cannot write " + path;
     return false;
   }
-  return true;
+  bool ok = write(f);
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::remove(path.c_str());
+    if (error && error->empty()) *error = "PNG: cannot write " + path;
+  }
+  return ok;
+}
+}  // namespace
+
+bool SavePng(const Image& image, const std::string& path, std::string* error) {
+  if (!Consistent(image, error)) return false;
+  return WriteFile(path, error, [&](FILE* f) {
+    PngWriter writer;
+    return writer.Write(image.width, image.height, nullptr, f, TopDownRows(image), error);
+  });
+}
+
+bool SavePngBands(const std::string& path, int width, int height, int bandRows, const PngBandFill& fill,
+                  std::string* error) {
+  if (width <= 0 || height <= 0 || bandRows <= 0) {
+    if (error) *error = "PNG: empty picture";
+    return false;
+  }
+  bandRows = std::min(bandRows, height);
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> band(row * size_t(bandRows));
+  int bandTop = -1, bandCount = 0;
+  return WriteFile(path, error, [&](FILE* f) {
+    PngWriter writer;
+    return writer.Write(width, height, nullptr, f, [&](int y) -> const uint8_t* {
+      if (bandTop < 0 || y >= bandTop + bandCount) {
+        bandTop = y;
+        bandCount = std::min(bandRows, height - y);
+        if (!fill(bandTop, bandCount, band.data())) {
+          writer.SetMessage("PNG: the picture's rows could not be had");
+          return nullptr;
+        }
+      }
+      return &band[size_t(y - bandTop) * row];
+    }, error);
+  });
 }
 
 ImageDiff CompareImages(const Image& a, const Image& b, int channelTolerance) {

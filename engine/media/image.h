@@ -3,6 +3,7 @@
 // up as textures, sprite rectangles and GL framebuffers), so a pixel (x, y)
 // here is the pixel (x, y) of a sprite rectangle or of a framebuffer read-back.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,19 @@ struct Image {
   Image Crop(int x, int y, int w, int h) const;
 };
 
-// PNG encoding and file writing through SDL2_image. False + reason on failure.
+// PNG encoding and file writing (libpng). The rows go to the encoder straight from the
+// image, bottom row last: no flipped copy of the picture is made. False + reason on failure.
 bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error = nullptr);
 bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
+
+// A PNG written from bands of rows that fill() hands over one at a time, top of the picture
+// first, so the whole picture is never held at once (a framebuffer read back band by band).
+// fill(top, count, rows) writes `count` rows of width * 4 bytes into `rows`, picture row `top`
+// (0 = the TOP row) first; it returns false to give up (the file is then removed). Bands have
+// bandRows rows, the last one fewer.
+using PngBandFill = std::function<bool(int top, int count, uint8_t* rows)>;
+bool SavePngBands(const std::string& path, int width, int height, int bandRows, const PngBandFill& fill,
+                  std::string* error = nullptr);
 
 // Per-pixel comparison for rendering tests: a pixel differs when any channel
 // differs by more than channelTolerance (0..255).

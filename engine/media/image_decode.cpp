@@ -146,8 +146,17 @@ TextureResult DecodeTexture(std::string name, const uint8_t* data, size_t size) 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return Fail(error, "cannot open " + path);
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  if (f.bad()) return Fail(error, "cannot read " + path);
+  // One allocation of the file's size (assigning from stream iterators grows the buffer by
+  // doubling and keeps up to twice the file: fonts stay loaded for the whole run).
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekg(0, std::ios::beg);
+  if (size < 0) return Fail(error, "cannot read " + path);
+  std::vector<uint8_t>(size_t(size)).swap(out);
+  if (size > 0 && !f.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) {
+    out.clear();
+    return Fail(error, "cannot read " + path);
+  }
   return true;
 }
 

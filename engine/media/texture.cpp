@@ -12,6 +12,7 @@ const char* TextureFormatName(TextureFormat format) {
     case TextureFormat::RGBA8: return "RGBA8";
     case TextureFormat::DXT1: return "DXT1";
     case TextureFormat::DXT5: return "DXT5";
+    case TextureFormat::A8: return "A8";
   }
   return "?";
 }
@@ -19,6 +20,7 @@ const char* TextureFormatName(TextureFormat format) {
 size_t TextureDataSize(TextureFormat format, int width, int height) {
   if (width <= 0 || height <= 0) return 0;
   if (format == TextureFormat::RGBA8) return size_t(width) * size_t(height) * 4;
+  if (format == TextureFormat::A8) return size_t(width) * size_t(height);
   size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
   return blocks * (format == TextureFormat::DXT1 ? 8 : 16);
 }
@@ -39,9 +41,17 @@ std::shared_ptr<Texture> Texture::FromImage(std::string name, Image image) {
   return CreateRGBA8(std::move(name), image.width, image.height, std::move(image.rgba));
 }
 
+std::shared_ptr<Texture> Texture::CreateA8(std::string name, int width, int height, std::vector<uint8_t> coverage) {
+  if (width <= 0 || height <= 0 || coverage.size() != TextureDataSize(TextureFormat::A8, width, height)) return nullptr;
+  std::shared_ptr<Texture> t(new Texture(std::move(name), TextureFormat::A8, width, height, std::move(coverage)));
+  TextureRegistry::Add(t);
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::CreateCompressed(std::string name, TextureFormat format, int width, int height,
                                                    std::vector<uint8_t> blocks) {
   if (format == TextureFormat::RGBA8) return CreateRGBA8(std::move(name), width, height, std::move(blocks));
+  if (format == TextureFormat::A8) return CreateA8(std::move(name), width, height, std::move(blocks));
   if (width <= 0 || height <= 0 || blocks.size() != TextureDataSize(format, width, height)) return nullptr;
   std::shared_ptr<Texture> t(new Texture(std::move(name), format, width, height, std::move(blocks)));
   TextureRegistry::Add(t);
@@ -67,6 +77,9 @@ Image Texture::ToImage() const {
   img.height = height_;
   if (format_ == TextureFormat::RGBA8) {
     img.rgba = data_;
+  } else if (format_ == TextureFormat::A8) {
+    img.rgba.resize(data_.size() * 4, 255);
+    for (size_t i = 0; i < data_.size(); ++i) img.rgba[i * 4 + 3] = data_[i];
   } else {
     img.rgba = DecompressS3tc(format_ == TextureFormat::DXT1 ? S3tcFormat::DXT1 : S3tcFormat::DXT5, width_, height_,
                               data_.data(), data_.size());
@@ -83,9 +96,10 @@ bool Texture::IsOpaque() const {
   if (opaqueRevision_ != revision_) {
     opaqueRevision_ = revision_;
     opaque_ = false;
-    if (format_ == TextureFormat::RGBA8 && !destroyed_ && !data_.empty()) {
+    const bool rgba = format_ == TextureFormat::RGBA8;
+    if ((rgba || format_ == TextureFormat::A8) && !destroyed_ && !data_.empty()) {
       opaque_ = true;
-      for (size_t i = 3; i < data_.size(); i += 4)
+      for (size_t i = rgba ? 3 : 0; i < data_.size(); i += rgba ? 4 : 1)
         if (data_[i] != 255) {
           opaque_ = false;
           break;
@@ -102,9 +116,9 @@ void Texture::OnUploaded() {
   }
 }
 
-size_t Texture::MemoryBytes() const {
-  return data_.size() + (gpu_ ? TextureDataSize(format_, width_, height_) : 0);
-}
+size_t Texture::GpuBytes() const { return gpu_ ? TextureDataSize(format_, width_, height_) : 0; }
+
+size_t Texture::MemoryBytes() const { return CpuBytes() + GpuBytes(); }
 
 namespace {
 struct RegistryState {

@@ -1,6 +1,6 @@
 #pragma once
-// Texture: pixels (RGBA8) or S3TC blocks (DXT1, DXT5) held on the CPU until a
-// renderer uploads them. No mip chain. Textures are created without any GL
+// Texture: pixels (RGBA8), coverage (A8: one byte a texel, drawn as white with that alpha)
+// or S3TC blocks (DXT1, DXT5) held on the CPU until a renderer uploads them. No mip chain. Textures are created without any GL
 // context (tests run without a renderer); upload is lazy, at first draw.
 //
 // Row order: row 0 (and block row 0) is the BOTTOM of the picture. Sprite
@@ -20,11 +20,11 @@
 
 namespace engine::media {
 
-enum class TextureFormat { RGBA8, DXT1, DXT5 };
+enum class TextureFormat { RGBA8, DXT1, DXT5, A8 };
 enum class WrapMode { Clamp, Repeat };
 
 const char* TextureFormatName(TextureFormat format);
-// Bytes of a level of the given size (S3TC: 8 or 16 bytes per 4x4 block).
+// Bytes of a level of the given size (S3TC: 8 or 16 bytes per 4x4 block; A8: 1 a texel).
 size_t TextureDataSize(TextureFormat format, int width, int height);
 
 // The renderer's side of a texture. Destroying it releases the GPU memory
@@ -39,6 +39,9 @@ class Texture {
   // pixels: width*height*4 bytes, bottom row first. Returns null on a size mismatch.
   static std::shared_ptr<Texture> CreateRGBA8(std::string name, int width, int height, std::vector<uint8_t> pixels);
   static std::shared_ptr<Texture> FromImage(std::string name, Image image);
+  // coverage: width*height bytes, bottom row first; drawn as white with alpha = coverage (the
+  // glyph atlas: a quarter of the bytes of the same page in RGBA8). Null on a size mismatch.
+  static std::shared_ptr<Texture> CreateA8(std::string name, int width, int height, std::vector<uint8_t> coverage);
   // blocks: S3TC data, block row 0 = bottom 4 rows, rows inside a block bottom first too.
   static std::shared_ptr<Texture> CreateCompressed(std::string name, TextureFormat format, int width, int height,
                                                    std::vector<uint8_t> blocks);
@@ -56,7 +59,9 @@ class Texture {
   void Destroy();
   bool IsDestroyed() const { return destroyed_; }
 
-  // CPU data: present from creation until upload (unless KeepCpuData), empty after Destroy.
+  // CPU data: present from creation until upload, then dropped (OnUploaded), unless
+  // KeepCpuData; empty after Destroy. The one texture kept on purpose is a glyph atlas page,
+  // whose new glyphs are written into it (glyph_atlas.h).
   bool HasCpuData() const { return !data_.empty(); }
   const std::vector<uint8_t>& CpuData() const { return data_; }
   // Keep the CPU copy after upload (glyph atlases, tests that read pixels back).
@@ -67,7 +72,7 @@ class Texture {
   void MarkModified() { ++revision_; }
   uint64_t Revision() const { return revision_; }
 
-  // True when every texel of an RGBA8 texture has alpha 255 (drawn with full vertex alpha it
+  // True when every texel of an RGBA8 or A8 texture has alpha 255 (drawn with full vertex alpha it
   // covers what lies beneath, so the renderer can skip blending). Worked out from the CPU data
   // once per revision, and before upload drops that data; false when it cannot be known
   // (compressed, or the data of the current revision is gone).
@@ -85,7 +90,11 @@ class Texture {
   void ReleaseGpu() { gpu_.reset(); }
   // Called by the renderer after upload: drops CPU data unless it must be kept.
   void OnUploaded();
-  // Bytes held on the CPU plus an estimate of the GPU copy.
+  // Bytes this texture holds: its CPU copy (the capacity of the buffer), and its GPU copy as
+  // uploaded (the size of its one level; 0 before the first upload and after ReleaseGpu).
+  size_t CpuBytes() const { return data_.capacity(); }
+  size_t GpuBytes() const;
+  // CpuBytes() + GpuBytes().
   size_t MemoryBytes() const;
 
  private:

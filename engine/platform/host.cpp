@@ -3,12 +3,15 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/display.h"
 #include "engine/platform/event_translator.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/memory_report.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/offscreen_context.h"
 #include "engine/render/render_target.h"
@@ -167,7 +170,13 @@ struct Host::State {
 };
 
 Host::Host(std::unique_ptr<State> state) : state_(std::move(state)) {}
-Host::~Host() = default;
+Host::~Host() {
+  if (!MemoryReportRequested()) return;
+  MemoryFigures f = CollectMemoryFigures();
+  if (state_->target) f.targetBytes = state_->target->Bytes();
+  std::fputs(FormatMemoryReport(f).c_str(), stdout);
+  std::fflush(stdout);
+}
 
 std::unique_ptr<Host> Host::Open(Loop& loop, const HostOptions& options, std::string* error) {
   auto s = std::make_unique<State>(loop);
@@ -233,6 +242,27 @@ std::optional<media::Image> Host::Capture(std::string* error) {
   s.target->Bind();
   s.DrawFrame();
   return s.target->ReadPixels();
+}
+
+bool Host::CaptureToPng(const std::string& path, std::string* error) {
+  auto& s = *state_;
+  if (!s.renderer) {
+    if (error) *error = "no renderer in headless mode: run with a display or with EGL offscreen rendering";
+    return false;
+  }
+  if (s.mode == HostMode::Window) {
+    SDL_GL_MakeCurrent(s.window, s.glContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    s.offscreen->MakeCurrent();
+    s.target->Bind();
+  }
+  s.DrawFrame();
+  const int w = s.pixelW, h = s.pixelH;
+  return media::SavePngBands(path, w, h, 64, [w, h](int top, int count, uint8_t* rows) {
+    render::ReadFramebufferRowsTopDown(w, h, top, count, rows);
+    return true;
+  }, error);
 }
 
 void Host::Run(const std::function<bool()>& keepGoing) {

@@ -80,6 +80,11 @@ class Host {
   // Draws the scene as it is now and reads it back (row 0 = bottom, see media/image.h).
   // Does not run a frame. nullopt + reason without a renderer.
   std::optional<media::Image> Capture(std::string* error = nullptr);
+  // The same picture written to a PNG file, read back a band of rows at a time (about 0.3 MB)
+  // instead of the whole frame at once (8 MB at 1080 x 1920), so a screenshot adds little to
+  // the process's peak memory. False + reason without a renderer or when the file cannot be
+  // written.
+  bool CaptureToPng(const std::string& path, std::string* error = nullptr);
 
   // Runs the loop on the real clock, paced to the display rate, until a quit is requested
   // or keepGoing() returns false.

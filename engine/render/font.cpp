@@ -5,6 +5,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -93,14 +94,32 @@ FontMetrics Font::MetricsAt(int pixelSize) {
 FontRegistry::FontRegistry() : atlas_(std::make_unique<GlyphAtlas>()) {}
 FontRegistry::~FontRegistry() = default;
 
+namespace {
+FontRegistry* gDefaultRegistry = nullptr;
+}
+
 FontRegistry& FontRegistry::Default() {
   static FontRegistry* registry = [] {
     auto* r = new FontRegistry();  // never destroyed: textures may outlive static destruction order
     std::string error;
     if (!r->RegisterDefaultFonts(&error)) Log::Warning("fonts: " + error);
+    gDefaultRegistry = r;
     return r;
   }();
   return *registry;
+}
+
+FontRegistry* FontRegistry::DefaultIfCreated() { return gDefaultRegistry; }
+
+size_t FontRegistry::FontFileBytes() const {
+  std::vector<const Font*> seen;
+  size_t n = 0;
+  for (auto& [name, font] : fonts_) {
+    if (!font || std::find(seen.begin(), seen.end(), font.get()) != seen.end()) continue;
+    seen.push_back(font.get());
+    n += font->FileBytes();
+  }
+  return n;
 }
 
 void FontRegistry::Register(const std::string& name, std::shared_ptr<Font> font) {

@@ -39,6 +39,8 @@ class Font {
   const std::string& FamilyName() const { return family_; }
   const std::string& StyleName() const { return style_; }
   uint32_t Id() const { return id_; }
+  // Bytes of the font file held for FreeType.
+  size_t FileBytes() const { return bytes_.capacity(); }
   // Metrics in pixels at the given pixel size.
   FontMetrics MetricsAt(int pixelSize);
 
@@ -65,6 +67,8 @@ class FontRegistry {
   ~FontRegistry();
   // The process-wide registry; the default fonts are registered at first use.
   static FontRegistry& Default();
+  // The process-wide registry if something has used it already, else null (creates nothing).
+  static FontRegistry* DefaultIfCreated();
 
   void Register(const std::string& name, std::shared_ptr<Font> font);
   void SetBoldVariant(const std::string& name, const std::string& boldName);
@@ -81,6 +85,8 @@ class FontRegistry {
   const std::string& DefaultFamily() const { return defaultFamily_; }
 
   GlyphAtlas& Atlas() { return *atlas_; }
+  // Bytes of the distinct font files registered (a face under several names counts once).
+  size_t FontFileBytes() const;
 
  private:
   std::map<std::string, std::shared_ptr<Font>> fonts_;

@@ -16,13 +16,17 @@ constexpr int kPadding = 1;
 GlyphAtlas::GlyphAtlas(int pageSize) : pageSize_(std::max(64, pageSize)) {}
 
 void GlyphAtlas::NewPage() {
-  std::vector<uint8_t> pixels(size_t(pageSize_) * pageSize_ * 4, 0);
-  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-  auto page = media::Texture::CreateRGBA8("GlyphAtlas" + std::to_string(pages_.size()), pageSize_, pageSize_,
-                                          std::move(pixels));
-  page->SetKeepCpuData(true);
+  auto page = media::Texture::CreateA8("GlyphAtlas" + std::to_string(pages_.size()), pageSize_, pageSize_,
+                                       std::vector<uint8_t>(size_t(pageSize_) * pageSize_, 0));
+  page->SetKeepCpuData(true);  // new glyphs are written into it
   pages_.push_back(std::move(page));
   shelfX_ = shelfY_ = shelfHeight_ = 0;
+}
+
+size_t GlyphAtlas::PageBytes() const {
+  size_t n = 0;
+  for (auto& p : pages_) n += p->CpuBytes();
+  return n;
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
@@ -66,8 +70,7 @@ const GlyphEntry* GlyphAtlas::Get(Font& font, uint32_t glyphIndex, int pixelSize
       for (int r = 0; r < e.height; ++r) {
         const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
         int ty = pageSize_ - 1 - (yTop + r);
-        uint8_t* dst = &data[(size_t(ty) * pageSize_ + x) * 4];
-        for (int c = 0; c < e.width; ++c) dst[c * 4 + 3] = src[c];
+        std::copy(src, src + e.width, &data[size_t(ty) * pageSize_ + x]);
       }
       page->MarkModified();
       float ps = float(pageSize_);

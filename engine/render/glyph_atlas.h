@@ -1,9 +1,11 @@
 #pragma once
 // Glyph atlas: rasterised glyphs (FreeType, grey coverage) packed on shelves
-// into RGBA8 pages of PageSize x PageSize (white, alpha = coverage), so text
-// batches with the same shader as sprites. A full page starts a new one.
-// Pages keep their CPU copy; each new glyph marks its page modified and the
-// renderer re-uploads it at the next draw.
+// into pages of PageSize x PageSize coverage texels (A8: one byte a texel, drawn
+// as white with alpha = coverage), so text batches with the same shader as
+// sprites at a quarter of the bytes of an RGBA page. A full page starts a new one.
+// Pages keep their CPU copy after upload, the one kind of texture that does: each
+// new glyph is written into it, marks the page modified, and the renderer uploads
+// the page again at the next draw.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +36,8 @@ class GlyphAtlas {
   const std::vector<std::shared_ptr<media::Texture>>& Pages() const { return pages_; }
   int PageSize() const { return pageSize_; }
   size_t GlyphCount() const { return glyphs_.size(); }
+  // Bytes of the pages' CPU copies.
+  size_t PageBytes() const;
 
  private:
   bool Place(int w, int h, int& x, int& y);

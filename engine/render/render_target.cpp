@@ -1,5 +1,8 @@
 #include "engine/render/render_target.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/render/gl.h"
 
 namespace engine::render {
@@ -17,12 +20,22 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, std::s
   glGenRenderbuffers(1, &t->depthStencil_);
   glBindRenderbuffer(GL_RENDERBUFFER, t->color_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, t->depthStencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->color_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthStencil_);
+  // Stencil only (1 byte a pixel instead of 4): the renderer never tests depth.
+  glBindRenderbuffer(GL_RENDERBUFFER, t->depthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthStencil_);
+  t->stencilBytes_ = 1;
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (glGetError() != GL_NO_ERROR || status != GL_FRAMEBUFFER_COMPLETE) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, t->depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthStencil_);
+    t->stencilBytes_ = 4;
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     if (error) *error = "render target: framebuffer incomplete (" + std::to_string(status) + ")";
     return nullptr;
@@ -53,6 +66,21 @@ media::Image ReadFramebuffer(int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   return img;
+}
+
+void ReadFramebufferRowsTopDown(int width, int height, int top, int count, uint8_t* dst) {
+  if (width <= 0 || count <= 0) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // GL rows run bottom-up: picture rows top .. top + count - 1 are GL rows
+  // height - top - count .. height - top - 1, read bottom first and then turned over.
+  glReadPixels(0, height - top - count, width, count, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int a = 0, b = count - 1; a < b; ++a, --b) {
+    std::memcpy(swap.data(), dst + size_t(a) * row, row);
+    std::memcpy(dst + size_t(a) * row, dst + size_t(b) * row, row);
+    std::memcpy(dst + size_t(b) * row, swap.data(), row);
+  }
 }
 
 }  // namespace engine::render

@@ -236,6 +236,13 @@ bool Renderer::Upload(media::Texture& texture) {
   int w = texture.Width(), h = texture.Height();
   if (texture.Format() == media::TextureFormat::RGBA8) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+  } else if (texture.Format() == media::TextureFormat::A8) {
+    // One byte a texel, sampled as (1, 1, 1, coverage): the same shader as RGBA8.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   } else if (s.s3tc) {
     GLenum fmt = texture.Format() == media::TextureFormat::DXT1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
                                                                 : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;

@@ -421,23 +421,19 @@ void Loop::Frame(double dt) {
   RunHooks(FrameStep::Start, false);
   // 4. frame
   MergePending();
-  inFrameIteration_ = true;
   for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
     Component* c = frameList_[i];
     if (c && c->activeNow_ && c->started_ && !c->destroyed_) c->OnFrame();
   }
-  inFrameIteration_ = false;
   scheduler_.RunFrameStep();
   RunHooks(FrameStep::Frame, false);
   // 5. late: tweens (hooks before), OnLateFrame, layout (hooks after)
   RunHooks(FrameStep::Late, true);
   MergePending();
-  inFrameIteration_ = true;
   for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
     Component* c = frameList_[i];
     if (c && c->activeNow_ && c->started_ && !c->destroyed_) c->OnLateFrame();
   }
-  inFrameIteration_ = false;
   RunHooks(FrameStep::Late, false);
   // 6. render
   RunHooks(FrameStep::Render, false);

@@ -128,7 +128,6 @@ class Loop {
   friend class SceneObject;
   friend class Component;
 
-  void Register(SceneObject* o);
   void ActivateSubtree(SceneObject* root, const std::vector<SceneObject*>& changed);
   void DeactivateObjects(const std::vector<SceneObject*>& changed);
   void ActivateComponent(Component* c);
@@ -165,7 +164,6 @@ class Loop {
   bool paused_ = false;
   bool clampNextFrame_ = false;
   bool quitRequested_ = false;
-  bool inFrameIteration_ = false;
   int64_t frame_ = 0;
   double time_ = 0;
   uint64_t nextSerial_ = 1;

@@ -42,6 +42,7 @@ Driver::Driver(Loop& loop, DriverOptions options) : loop_(loop), options_(std::m
 
 void Driver::AttachHost(platform::Host& host) {
   SetCapture([&host](std::string* error) { return host.Capture(error); });
+  SetSaveCapture([&host](const std::string& path, std::string* error) { return host.CaptureToPng(path, error); });
 }
 
 bool Driver::Fail(std::string message) {
@@ -213,12 +214,16 @@ bool Driver::Screenshot(std::string_view name) {
   if (!capture_)
     return Fail("no renderer: screenshot " + Quote(name) + " needs a window or EGL offscreen rendering");
   std::string error;
-  auto image = capture_(&error);
-  if (!image) return Fail("screenshot " + Quote(name) + ": " + error);
   std::filesystem::path dir(options_.screenshotDir.empty() ? "." : options_.screenshotDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::string file = (dir / (std::string(name) + ".png")).string();
+  if (saveCapture_) {
+    if (!saveCapture_(file, &error)) return Fail("screenshot " + file + ": " + error);
+    return true;
+  }
+  auto image = capture_(&error);
+  if (!image) return Fail("screenshot " + Quote(name) + ": " + error);
   if (!media::SavePng(*image, file, &error)) return Fail("screenshot " + file + ": " + error);
   return true;
 }

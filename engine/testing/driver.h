@@ -64,7 +64,14 @@ class Driver {
 
   // Where screenshots come from (row 0 = bottom); none: Screenshot fails with a reason.
   using CaptureFunction = std::function<std::optional<media::Image>(std::string* error)>;
-  void SetCapture(CaptureFunction capture) { capture_ = std::move(capture); }
+  void SetCapture(CaptureFunction capture) {
+    capture_ = std::move(capture);
+    saveCapture_ = nullptr;
+  }
+  // Where set (AttachHost does), screenshots are written by it rather than through a whole
+  // captured picture: the host reads the frame back in bands.
+  using SaveCaptureFunction = std::function<bool(const std::string& path, std::string* error)>;
+  void SetSaveCapture(SaveCaptureFunction save) { saveCapture_ = std::move(save); }
   // Screenshots through the host's renderer (window or offscreen).
   void AttachHost(platform::Host& host);
 
@@ -110,6 +117,7 @@ class Driver {
   Loop& loop_;
   DriverOptions options_;
   CaptureFunction capture_;
+  SaveCaptureFunction saveCapture_;
   std::string lastError_;
   double lastWall_ = -1;
 };

@@ -14,7 +14,7 @@
 // - Kill(): stops where it is, no completion. Complete(): jumps to the end value, then
 //   OnComplete runs (an infinite tween ends after its current loop).
 // - BindTo(object): the tween stops (as killed, no completion) once the object is destroyed.
-//   The ui helpers (ui_tweens.h) bind to the object they move.
+//   The UI helpers (engine/ui/ui_tweens.h) bind to the object they move.
 // - Integers round half away from zero (interpolate.h); the default ease is OutQuad.
 // - Settings take effect only before the tween begins, except callbacks.
 // A default-constructed Tween is empty: every call on it does nothing.

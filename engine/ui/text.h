@@ -14,7 +14,7 @@
 
 #include "engine/render/text_layout.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 #include "engine/ui/rich_text.h"
 
 namespace engine::ui {

@@ -5,7 +5,7 @@
 // Unconstrained leaves that axis alone. The size is set with the current anchors
 // (SetSizeWithCurrentAnchors), so the pivot stays where it is.
 #include "engine/ui/layout/layout_behaviour.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 
 namespace engine::ui {
 

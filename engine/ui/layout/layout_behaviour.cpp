@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/layout/layout_rebuilder.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 
 namespace engine::ui {
 

@@ -3,7 +3,7 @@
 // Values below 0 are unset. Its priority (1) is above Text's and the groups' (0).
 // ignoreLayout: the parent group leaves this object out (it keeps its own rectangle).
 #include "engine/ui/layout/layout_behaviour.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 
 namespace engine::ui {
 

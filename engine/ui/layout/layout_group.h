@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/ui/layout/layout_behaviour.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 
 namespace engine::ui {
 

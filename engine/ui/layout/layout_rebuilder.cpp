@@ -7,7 +7,7 @@
 #include "engine/core/static_resets.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/layout/layout_behaviour.h"
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 #include "engine/ui/transform.h"
 
 namespace engine::ui {

@@ -9,7 +9,7 @@
 // ask how tall a text would be before the next pass.
 #include <functional>
 
-#include "engine/ui/layout/layout_source.h"
+#include "engine/ui/layout_source.h"
 #include "engine/ui/transform.h"
 
 namespace engine::ui {

@@ -16,7 +16,7 @@
 #include "client/core/app_config.h"
 #include "client/core/data_loader_module.h"
 #include "client/data/data_handler.h"
-#include "client/ui/popup_port.h"
+#include "client/data/popup_port.h"
 #include "engine/scene/loop.h"
 
 namespace datatest {

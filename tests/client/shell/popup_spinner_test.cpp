@@ -1,9 +1,9 @@
 // The message box and the spinner of the real scene, worked through the event system.
 #include <gtest/gtest.h>
 
+#include "client/data/popup_port.h"
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/popup_handler.h"
-#include "client/ui/popup_port.h"
 #include "engine/device/device_services.h"
 #include "engine/ui/canvas_group.h"
 #include "tests/client/shell/app_harness.h"

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "client/data/data_handler.h"
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/scene/scene_parts.h"
-#include "client/scene/scene_style.h"
-#include "client/scene/scene_widgets.h"
 #include "client/shell/session_services.h"
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/string_concat_localize.h"

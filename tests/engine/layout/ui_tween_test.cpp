@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/loop.h"
-#include "engine/tween/ui_tweens.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/ui_tweens.h"
 #include "layout_fixture.h"
 
 namespace engine::tween {

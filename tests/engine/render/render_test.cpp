@@ -9,6 +9,8 @@
 
 #include "engine/media/dds.h"
 #include "engine/media/image_decode.h"
+#include "engine/render/font.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/offscreen_context.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
@@ -620,6 +622,47 @@ TEST_F(OffscreenRender, TextDrawsGlyphsFromTheAtlas) {
       if (img.At(x, y).r > 128) (y < 50 ? litBottom : lit)++;
   EXPECT_GT(lit, 100);        // glyph pixels near the top of the box
   EXPECT_EQ(litBottom, 0);    // top-aligned text leaves the bottom empty
+}
+
+// A texture's pixels leave the CPU once uploaded; glyph pages keep theirs, since the glyphs
+// met later are written into them and the page goes up again.
+TEST_F(OffscreenRender, UploadDropsTheCpuCopyButGlyphPagesKeepTheirsForNewGlyphs) {
+  auto tex = TwoToneTexture();
+  EXPECT_EQ(tex->GpuBytes(), 0u);
+  DrawList sprite;
+  AppendSprite(sprite, Sprite(tex), {0, 0, 100, 100}, {255, 255, 255, 255});
+  ExpectNear(Draw(sprite).At(50, 10), kRed);
+  EXPECT_FALSE(tex->HasCpuData());
+  EXPECT_EQ(tex->CpuBytes(), 0u);
+  EXPECT_EQ(tex->GpuBytes(), 4u * 4u * 4u);
+
+  FontRegistry fonts;
+  ASSERT_TRUE(fonts.RegisterDefaultFonts());
+  TextLayoutParams p;
+  p.boxWidth = 100;
+  p.boxHeight = 100;
+  p.wrap = false;
+  auto litPixels = [&](const std::string& text) {
+    TextRun run;
+    run.text = text;
+    run.size = 40;
+    run.color = {1, 1, 1, 1};
+    DrawList list;
+    AppendText(list, LayoutText({run}, p, &fonts), {0, 0});
+    Image img = Draw(list);
+    int lit = 0;
+    for (const auto& px : img.rgba) lit += px > 128 ? 1 : 0;
+    return lit;
+  };
+  ASSERT_GT(litPixels("l"), 0);
+  ASSERT_EQ(fonts.Atlas().Pages().size(), 1u);
+  auto page = fonts.Atlas().Pages()[0];
+  EXPECT_EQ(page->Format(), engine::media::TextureFormat::A8);
+  EXPECT_TRUE(page->HasCpuData());  // uploaded, and kept
+  EXPECT_GT(page->GpuBytes(), 0u);
+  const int one = litPixels("l");
+  EXPECT_GT(litPixels("lW"), one);  // W rasterised into the kept copy, drawn from the new upload
+  EXPECT_TRUE(page->HasCpuData());
 }
 
 TEST_F(OffscreenRender, ScreenshotWritesAPngThatReadsBackTheSame) {

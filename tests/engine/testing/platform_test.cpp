@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/input.h"
+#include "engine/media/image_decode.h"
 #include "engine/platform/display.h"
 #include "engine/platform/event_translator.h"
 #include "engine/platform/frame_pacer.h"
@@ -208,6 +211,35 @@ TEST(HostTest, OffscreenDrawsWhatTheCallbackGives) {
   ASSERT_EQ(image->height, 32);
   EXPECT_EQ(image->At(4, 4).r, 255);   // bottom-left quarter: the red rectangle
   EXPECT_EQ(image->At(60, 28).r, 0);   // top-right: the black clear colour
+  Input::Reset();
+  Input::SetScreenSize(1080, 1920);
+}
+
+// Screenshots are written a band of rows at a time: the file holds the same picture as a
+// whole capture, rows in the right order across band edges (150 rows: bands of 64, 64, 22).
+TEST(HostTest, ScreenshotWrittenInBandsIsTheCapturedPicture) {
+  Loop loop;
+  std::string error;
+  auto host = Host::Open(loop, {.mode = HostMode::Offscreen, .offscreenWidth = 40, .offscreenHeight = 150}, &error);
+  if (!host) GTEST_SKIP() << "no EGL offscreen context: " << error;
+  host->SetDrawCallback([](render::DrawList& list) {
+    list.AddRect({0, 0, 20, 63}, {255, 0, 0, 255});      // across the first band edge
+    list.AddRect({10, 60, 30, 10}, {0, 255, 0, 255});
+    list.AddRect({5, 120, 10, 30}, {0, 0, 255, 128});    // in the short last band
+  });
+  auto whole = host->Capture(&error);
+  ASSERT_TRUE(whole) << error;
+  const auto path = std::filesystem::temp_directory_path() / ("palmares-bands-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(host->CaptureToPng(path.string(), &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(media::ReadFileBytes(path.string(), bytes, &error)) << error;
+  std::filesystem::remove(path);
+  auto written = media::DecodeImage(bytes, &error);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(media::CompareImages(*whole, *written, 0).differingPixels, 0u);
+
+  EXPECT_FALSE(host->CaptureToPng("/nonexistent-dir/shot.png", &error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   Input::Reset();
   Input::SetScreenSize(1080, 1920);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Tweens of UI objects. Header-only on purpose: engine_tween itself depends only on the
-// core and the scene; code including this header links engine_ui as well.
+// Tweens of UI objects. They live with the UI toolkit (engine_ui links engine_tween, and
+// engine_tween knows nothing of the UI); the functions sit in engine::tween beside To and Punch.
 // Each tween is bound to the object it moves (it stops, without completion, once that
 // object is destroyed) and reads its start value when its delay ends.
 #include "engine/tween/tween.h"

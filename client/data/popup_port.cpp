@@ -1,4 +1,4 @@
-#include "client/ui/popup_port.h"
+#include "client/data/popup_port.h"
 
 #include "engine/core/log.h"
 #include "engine/core/static_resets.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Interfaces of the layout system.
+// Interfaces of the layout system. They sit in the toolkit, since Text is a layout source;
+// the layout module (engine/ui/layout) builds on them.
 //
 // ILayoutSource: anything on an object that has an opinion about the object's size:
 // LayoutElement, the layout groups, Text (preferred width unwrapped, preferred height for

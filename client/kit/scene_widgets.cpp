@@ -1,6 +1,6 @@
-#include "client/scene/scene_widgets.h"
+#include "client/kit/scene_widgets.h"
 
-#include "client/scene/scene_style.h"
+#include "client/kit/scene_style.h"
 #include "engine/ui/selectable.h"
 
 namespace scene {

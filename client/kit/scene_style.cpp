@@ -1,4 +1,4 @@
-#include "client/scene/scene_style.h"
+#include "client/kit/scene_style.h"
 
 #include <algorithm>
 #include <cmath>

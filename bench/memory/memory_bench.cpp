@@ -1,0 +1,192 @@
+// Peak memory, in one run, side by side: the bare offscreen context (bare_context: the same
+// EGL + OpenGL ES 3 context the headless app opens, 1080 x 1920, one frame read back), the
+// same with one frame of a rectangle, a sprite and a line of text (bare_context --draw), the
+// date-selector scene (`palmares --scene date-selector`, tools/date_selector.scenario) and
+// the headless tour (tools/tour.scenario against the reference server with the demo
+// organisation, in process, on an ephemeral loopback port, from a first start).
+// Peak RSS is the kernel's maximum resident set of each child (wait4's ru_maxrss, the same
+// figure as VmHWM); each child also logs its engine's byte counters at exit
+// (PALMARES_MEMORY_REPORT, engine/platform/memory_report.h), shown below the peaks.
+// Usage: memory_bench [--runs N]   (the median of N runs of each; default 1)
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "palmares_source_dir.h"
+#include "server/src/seed.h"
+#include "server/src/server.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+  bool ok = false;
+  long maxRssKb = 0;
+  std::map<std::string, std::string> report;  // "memory: name value unit" lines
+  std::vector<std::string> order;
+};
+
+Result Run(const std::vector<std::string>& args) {
+  Result r;
+  int out[2];
+  if (pipe(out) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PALMARES_MEMORY_REPORT=", 23) != 0) envStrings.emplace_back(*e);
+  envStrings.emplace_back("PALMARES_MEMORY_REPORT=1");
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return r;
+  }
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, size_t(n));
+  close(out[0]);
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.maxRssKb = usage.ru_maxrss;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (line.rfind("memory: ", 0) != 0) continue;
+    std::string rest = line.substr(8);
+    size_t sp = rest.find(' ');
+    if (sp == std::string::npos) continue;
+    std::string name = rest.substr(0, sp);
+    if (!r.report.count(name)) r.order.push_back(name);
+    r.report[name] = rest.substr(sp + 1);
+  }
+  return r;
+}
+
+// The median run of `runs` (by peak RSS), or the first failure.
+Result Median(int runs, const std::function<Result()>& once) {
+  std::vector<Result> all;
+  for (int i = 0; i < runs; ++i) {
+    all.push_back(once());
+    if (!all.back().ok) return all.back();
+  }
+  std::sort(all.begin(), all.end(), [](const Result& a, const Result& b) { return a.maxRssKb < b.maxRssKb; });
+  return all[all.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 1;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+  namespace fs = std::filesystem;
+  const std::string bin = PALMARES_BIN_DIR;
+  const fs::path source = PALMARES_SOURCE_DIR;
+  const fs::path dir = fs::temp_directory_path() / ("palmares-memory-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+
+  palmares::server::Options options;
+  options.port = 0;
+  palmares::server::Server server(options);
+  std::string error;
+  if (!server.Open(error)) {
+    std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
+    return 1;
+  }
+  palmares::server::SeedOrganisation(server.Db(), palmares::server::DemoSeedOptions());
+  if (!server.Start(error)) {
+    std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
+    return 1;
+  }
+
+  // The server logs a line per request on stderr: silenced while the children run.
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+  Result bare = Median(runs, [&] { return Run({bin + "/bare_context"}); });
+  Result drawn = Median(runs, [&] { return Run({bin + "/bare_context", "--draw"}); });
+  Result dateSelector = Median(runs, [&] {
+    return Run({bin + "/palmares", "--scene", "date-selector", "--headless", "--scenario",
+                (source / "tools/date_selector.scenario").string(), "--screenshots", (dir / "shots").string()});
+  });
+  Result tour = Median(runs, [&] {
+    std::error_code ec;
+    fs::remove_all(dir / "data", ec);  // a first start every time
+    fs::create_directories(dir / "data");
+    return Run({bin + "/palmares", "--server", server.BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
+                "--scenario", (source / "tools/tour.scenario").string(), "--screenshots", (dir / "shots").string()});
+  });
+  server.Stop();
+  if (savedStderr >= 0) dup2(savedStderr, STDERR_FILENO);
+  if (devNull >= 0) close(devNull);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+  std::printf("memory_bench: peak RSS (wait4 ru_maxrss = VmHWM), %d of %u cores, LP_NUM_THREADS=%s, median of %d run(s)\n",
+              cores, std::thread::hardware_concurrency(), threads ? threads : "(unset)", runs);
+  const Result* columns[] = {&bare, &drawn, &dateSelector, &tour};
+  auto row = [&](const char* name, const std::function<std::string(const Result&)>& cell) {
+    std::printf("  %-30s", name);
+    for (const Result* r : columns) std::printf(" %14s", cell(*r).c_str());
+    std::printf("\n");
+  };
+  auto mb = [](double kb) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MB", kb / 1024.0);
+    return std::string(buf);
+  };
+  std::printf("  %-30s %14s %14s %14s %14s\n", "", "bare context", "bare + 1 draw", "date-selector", "tour");
+  row("run", [](const Result& r) { return std::string(r.ok ? "ok" : "FAILED"); });
+  row("peak RSS", [&](const Result& r) { return mb(double(r.maxRssKb)); });
+  row("above the bare context", [&](const Result& r) { return mb(double(r.maxRssKb - bare.maxRssKb)); });
+  std::printf("at exit (engine counters, PALMARES_MEMORY_REPORT):\n");
+  std::vector<std::string> names = tour.order;
+  for (const Result* r : {&dateSelector, &drawn, &bare})
+    for (const std::string& name : r->order)
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  for (const std::string& name : names)
+    row(name.c_str(), [&name](const Result& r) {
+      auto it = r.report.find(name);
+      return it == r.report.end() ? std::string("-") : it->second;
+    });
+  std::printf("memory_bench: tour peak %.1f MB (goal <= 120 MB)\n", tour.maxRssKb / 1024.0);
+  return bare.ok && drawn.ok && dateSelector.ok && tour.ok ? 0 : 1;
+}
