@@ -294,6 +294,24 @@ TEST_F(PanelFlowTest, TheSchedulerSendsOncePerBurstAndWaitsForTheFilters) {
   s.Resume(*owner, send);
   loop->Advance(0.25);
   EXPECT_EQ(sent, 3);
+  s.RankingEnded();
+
+  // A step is busy while held; a step local to a frame task ends with the task, stopped too.
+  EXPECT_FALSE(s.Busy());
+  {
+    const RankingScheduler::Step step = s.BeginStep();
+    EXPECT_TRUE(s.Busy());
+  }
+  EXPECT_FALSE(s.Busy());
+  auto task = [](RankingScheduler& sc) -> engine::FrameTask {
+    const RankingScheduler::Step step = sc.BeginStep();
+    co_await engine::EndOfFrame();
+    co_await engine::EndOfFrame();
+  };
+  const engine::TaskHandle held = owner->StartTask(task(s));
+  EXPECT_TRUE(s.Busy());
+  owner->StopTask(held);
+  EXPECT_FALSE(s.Busy());
 }
 
 }  // namespace
