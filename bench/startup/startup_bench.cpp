@@ -11,12 +11,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 
 extern char** environ;
 
@@ -77,17 +78,10 @@ int Run(const std::vector<std::string>& args, const std::vector<std::string>& ma
 Fixture& Shared() {
   static Fixture f = [] {
     Fixture f;
-    palmares::server::Options options;
-    options.port = 0;
-    f.server = std::make_unique<palmares::server::Server>(options);
-    std::string error;
-    if (!f.server->Open(error)) {
-      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
-      return f;
-    }
-    palmares::server::SeedOrganisation(f.server->Db(), palmares::server::DemoSeedOptions());
-    if (!f.server->Start(error)) {
-      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+    try {
+      f.server = testsupport::StartSeededServer(palmares::server::DemoSeedOptions());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "startup_bench: %s\n", e.what());
       return f;
     }
     f.url = f.server->BaseUrl();

@@ -2,6 +2,7 @@
 // port), driven as a person would: taps, typing, keys and swipes through the event system.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "client/core/save_module.h"
@@ -21,7 +22,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 #include "tests/client/shell/app_harness.h"
 
 namespace {
@@ -44,18 +45,7 @@ struct TokenAnswer {
 
 class FirstRunTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = new palmares::server::Server(options);
-    std::string error;
-    ASSERT_TRUE(server_->Open(error)) << error;
-    auto seed = palmares::server::FixtureSeedOptions();
-    seed.passwordIterations = 1000;
-    palmares::server::SeedOrganisation(server_->Db(), seed);
-    ASSERT_TRUE(server_->Start(error)) << error;
-  }
+  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
@@ -67,7 +57,10 @@ class FirstRunTest : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) server_->SetFault(f, 0);
+    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) {
+      server_->SetFault(f, 0);
+      server_->SetBodyFault(f, palmares::server::BadBody::None);
+    }
   }
 
   AppHarness& app() { return *app_; }
@@ -111,6 +104,17 @@ class FirstRunTest : public ::testing::Test {
     };
     ASSERT_TRUE(d().WaitUntil(settled, kNetLimit, true)) << d().LastError();
     d().Frames(1);
+  }
+  void Resume() {
+    app().Loop().SetAppPaused(true);
+    d().Frames(1);
+    app().Loop().SetAppPaused(false);
+  }
+  // Points the app at another server, as the developer panel's environment switch does.
+  void UseServer(const std::string& base) {
+    auto urls = std::make_shared<UrlData>(*DataHandler::Instance()->Url);
+    urls->jsonUrl = base;
+    DataHandler::Instance()->Url = urls;
   }
   // The player's balances read independently over the wire.
   Balances ServerBalances() {
@@ -238,18 +242,34 @@ TEST_F(FirstRunTest, RestartWithTheStoredTokenGoesStraightToTheMainWindow) {
   EXPECT_EQ(app().EventCount("login"), 2);
 }
 
+// A failing status and a success whose body does not read are the same failed load: never an
+// empty main window.
 TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
-  LogInToMain();
-  server_->SetFault("api/gauges/", 500);
-  app().Restart();
-  d().SetRealTime(true);
-  ASSERT_TRUE(Until("Popup")) << d().LastError();
-  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
-  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
-  EXPECT_FALSE(HasStoredToken());
-  ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen", 2));
-  EXPECT_EQ(app().EventCount("load_data_error"), 1);
+  using palmares::server::BadBody;
+  struct Case {
+    const char* name;
+    int status;
+    BadBody body;
+  };
+  const Case cases[] = {{"500", 500, BadBody::None}, {"not JSON", 0, BadBody::Garbage}};
+  int errors = 0;
+  for (const Case& c : cases) {
+    LogInToMain();
+    server_->SetFault("api/gauges/", c.status);
+    server_->SetBodyFault("api/gauges/", c.body);
+    app().Restart();
+    d().SetRealTime(true);
+    ASSERT_TRUE(Until("Popup")) << c.name << ": " << d().LastError();
+    server_->SetFault("api/gauges/", 0);
+    server_->SetBodyFault("api/gauges/", BadBody::None);
+    EXPECT_FALSE(d().IsVisible("MainScreen")) << c.name;
+    EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter") << c.name;
+    EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.") << c.name;
+    EXPECT_FALSE(HasStoredToken()) << c.name;
+    ASSERT_TRUE(d().Tap("ButtonOK")) << c.name;
+    EXPECT_TRUE(Until("LoginScreen", 2)) << c.name;
+    EXPECT_EQ(app().EventCount("load_data_error"), ++errors) << c.name;
+  }
 }
 
 // The splash has no control of its own: its popup is the only way to the login form. The
@@ -512,23 +532,67 @@ TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   EXPECT_FLOAT_EQ(overlay("SoundToggle"), 0.f);
 }
 
-TEST_F(FirstRunTest, RevokedTokenOnResumeRemovesTheStoredToken) {
+// On resume only an answer that refuses the token removes it; a failing server keeps it, with no
+// word to the user.
+TEST_F(FirstRunTest, OnResumeOnlyARevokedTokenIsRemoved) {
   LogInToMain();
-  ASSERT_TRUE(HasStoredToken());
-  server_->Db().ExecScript("DELETE FROM tokens;");
-  engine::LogCapture log;
   int refreshed = 0;
   engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
-  app().Loop().SetAppPaused(true);
-  d().Frames(1);
-  app().Loop().SetAppPaused(false);
-  ASSERT_TRUE(d().WaitUntil([&] { return log.AnyContaining("Error refreshing datas !"); }, kNetLimit));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : True"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : False"));
+  using palmares::server::BadBody;
+  struct Case {
+    const char* name;
+    std::function<void()> fault, clear;
+    bool tokenKept;
+  };
+  const Case cases[] = {
+      {"500", [] { server_->SetFault("api/gauges/", 500); }, [] { server_->SetFault("api/gauges/", 0); }, true},
+      {"cut body", [] { server_->SetBodyFault("api/gauges/", BadBody::Truncated); },
+       [] { server_->SetBodyFault("api/gauges/", BadBody::None); }, true},
+      {"revoked token (401)", [] { server_->Db().ExecScript("DELETE FROM tokens;"); }, [] {}, false},
+  };
+  for (const Case& c : cases) {
+    c.fault();
+    engine::LogCapture log;
+    Resume();
+    ASSERT_TRUE(d().WaitUntil([&] { return log.AnyContaining("Error refreshing datas !"); }, kNetLimit)) << c.name;
+    c.clear();
+    d().Frames(2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : True")) << c.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : False")) << c.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Error refreshing datas !")) << c.name;
+    EXPECT_EQ(HasStoredToken(), c.tokenKept) << c.name;
+    EXPECT_FALSE(d().IsVisible("Popup")) << c.name;
+    EXPECT_EQ(refreshed, 0) << c.name;
+    EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0) << c.name;
+  }
+}
+
+// Offline on resume: the session stays, the user is told, and the next resume loads again.
+TEST_F(FirstRunTest, ResumingWithoutAnAnswerKeepsTheTokenSaysSoAndTriesAgain) {
+  LogInToMain();
+  int refreshed = 0;
+  engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
+  const std::string base = DataHandler::Instance()->Url->jsonUrl;
+  UseServer("http://127.0.0.1:1/");  // nothing listens there: no answer at all
+  engine::LogCapture log;
+  Resume();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"),
+            "Connexion au serveur impossible. Nouvel essai au prochain retour dans l'application.");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Error refreshing datas !"));
-  EXPECT_FALSE(HasStoredToken());
+  EXPECT_TRUE(HasStoredToken());
   EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Popup"); }, 2));
+  EXPECT_TRUE(d().IsVisible("MainScreen"));
+
+  UseServer(base);
+  Resume();
+  ASSERT_TRUE(d().WaitUntil([&] { return refreshed == 1; }, kNetLimit));
+  EXPECT_TRUE(HasStoredToken());
+  EXPECT_FALSE(d().IsVisible("Popup"));
 }
 
 TEST_F(FirstRunTest, ResumeWithAValidTokenRefreshesTheHeader) {
