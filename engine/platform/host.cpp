@@ -63,6 +63,7 @@ struct Host::State {
     if (offscreen) offscreen->MakeCurrent();
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     if (window) SDL_DestroyWindow(window);
@@ -80,6 +81,7 @@ struct Host::State {
   bool vsync = false;
   std::unique_ptr<render::OffscreenContext> offscreen;
   std::unique_ptr<render::RenderTarget> target;
+  std::unique_ptr<render::RenderTarget> kept;  // Window with partialRedraw: the kept frame
   std::unique_ptr<render::Renderer> renderer;
   render::DrawList list;
   DrawCallback draw;
@@ -150,21 +152,42 @@ struct Host::State {
     Input::SetScreenSize(pixelW, pixelH);
   }
 
-  // Draws the frame into the bound framebuffer.
-  void DrawFrame() {
+  // The framebuffer frames are drawn into: the offscreen one, the window's kept frame (made
+  // again at the window's size), or null for the window's own (no partial redraw).
+  render::RenderTarget* FrameTarget() {
+    if (mode == HostMode::Offscreen) return target.get();
+    if (!options.partialRedraw) return nullptr;
+    if (!kept || kept->Width() != pixelW || kept->Height() != pixelH) {
+      kept.reset();
+      kept = render::RenderTarget::Create(pixelW, pixelH);
+    }
+    return kept.get();
+  }
+
+  // Draws the frame into FrameTarget() (only what changed with partialRedraw), or into the
+  // bound framebuffer when that is null.
+  void DrawFrame(render::RenderTarget* into) {
     list.Clear();
     if (draw) draw(list);
     else ui::BuildDrawList(list);
-    renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    if (into && options.partialRedraw) {
+      renderer->RenderKept(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor, *into);
+    } else {
+      if (into) into->Bind();
+      renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    }
   }
 
-  // --show-redraws: a translucent wash over what was drawn again (the whole window), its hue
-  // changing with every drawn frame, so continuous redrawing flickers and a still screen
+  // --show-redraws: a translucent wash over what was drawn again (the rectangle a partial
+  // redraw drew, or the whole window), on the window only (the kept frame stays clean), its
+  // hue changing with every drawn frame, so continuous redrawing flickers and a still screen
   // keeps the colour of its last redraw.
-  void DrawRedrawTint() {
+  void DrawRedrawTint(const render::PixelRect& redrawn) {
     static constexpr media::Color32 kHues[] = {{255, 0, 160, 70}, {0, 200, 255, 70}};
+    if (redrawn.Empty()) return;
     render::DrawList tint;
-    tint.AddRect({0, 0, float(pixelW), float(pixelH)}, kHues[stats.framesDrawn % 2]);
+    tint.AddRect({float(redrawn.x), float(redrawn.y), float(redrawn.width), float(redrawn.height)},
+                 kHues[stats.framesDrawn % 2]);
     renderer->Render(tint, {float(pixelW), float(pixelH), pixelW, pixelH}, std::nullopt);
   }
 
@@ -173,15 +196,17 @@ struct Host::State {
     if (mode == HostMode::Window) {
       ++stats.framesDrawn;
       SDL_GL_MakeCurrent(window, glContext);
+      render::RenderTarget* into = FrameTarget();
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      DrawFrame();
-      if (showRedraws) DrawRedrawTint();
+      DrawFrame(into);
+      if (into) renderer->Present(*into, 0);
+      if (showRedraws)
+        DrawRedrawTint(into ? renderer->LastStats().redrawn : render::PixelRect{0, 0, pixelW, pixelH});
       SDL_GL_SwapWindow(window);
     } else if (mode == HostMode::Offscreen && options.renderEveryFrame) {
       ++stats.framesDrawn;
       offscreen->MakeCurrent();
-      target->Bind();
-      DrawFrame();
+      DrawFrame(target.get());
     }
   }
 
@@ -253,6 +278,7 @@ struct Host::State {
   void DropGraphics() {
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     glContext = nullptr;
@@ -337,13 +363,14 @@ std::optional<media::Image> Host::Capture(std::string* error) {
   }
   if (s.mode == HostMode::Window) {
     SDL_GL_MakeCurrent(s.window, s.glContext);
+    render::RenderTarget* into = s.FrameTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.DrawFrame();  // into the back buffer; the next frame draws over it
+    s.DrawFrame(into);  // into the kept frame, or the back buffer (the next frame draws over it)
+    if (into) return into->ReadPixels();
     return render::ReadFramebuffer(s.pixelW, s.pixelH);
   }
   s.offscreen->MakeCurrent();
-  s.target->Bind();
-  s.DrawFrame();
+  s.DrawFrame(s.target.get());
   return s.target->ReadPixels();
 }
 
@@ -355,12 +382,14 @@ bool Host::CaptureToPng(const std::string& path, std::string* error) {
   }
   if (s.mode == HostMode::Window) {
     SDL_GL_MakeCurrent(s.window, s.glContext);
+    render::RenderTarget* into = s.FrameTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.DrawFrame(into);  // into the kept frame (left bound), or the back buffer
   } else {
     s.offscreen->MakeCurrent();
+    s.DrawFrame(s.target.get());
     s.target->Bind();
   }
-  s.DrawFrame();
   const int w = s.pixelW, h = s.pixelH;
   return media::SavePngBands(path, w, h, 64, [w, h](int top, int count, uint8_t* rows) {
     render::ReadFramebufferRowsTopDown(w, h, top, count, rows);

@@ -15,6 +15,9 @@
 //     engine::Input (pointer, keys, text), pause / resume and quit (event_translator.h).
 //   FrameStep::Render: clears, draws every shown canvas (ui/draw.h) and swaps (Window);
 //     draws into the framebuffer (Offscreen, only with renderEveryFrame); nothing (Headless).
+// With partialRedraw (the default) frames are drawn by Renderer::RenderKept, only where they
+// changed: into a kept target of the window's size that is then copied to the window
+// (Window), or into the offscreen framebuffer itself, which Capture reads (Offscreen).
 // Input::SetScreenSize follows the drawable size (window resizes included), so the canvas
 // scaler always sees the real pixel size.
 //
@@ -64,6 +67,9 @@ struct HostOptions {
   // only drawn when Capture() asks, which keeps software-rendered test runs fast.
   bool renderEveryFrame = false;
   media::Color clearColor = media::Color::Black();
+  // Redraw only what changed since the last frame (renderer.h, RenderKept); off, every
+  // frame is drawn whole.
+  bool partialRedraw = true;
   // Window: Run() sleeps while no frame is wanted (see above). Off, and in the other modes:
   // a frame every display interval on the real clock.
   bool framesOnDemand = true;

@@ -1,5 +1,6 @@
 // The real client against the real reference server (in process, on an ephemeral
 // port), driven as a person would: taps, typing, keys and swipes through the event system.
+#include "palmares_source_dir.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +19,14 @@
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/json/json.h"
+#include "engine/media/image.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/host.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/scenario.h"
+#include "engine/ui/draw.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
@@ -723,6 +731,46 @@ TEST_F(FirstRunTest, ClosingARankingKeepsTheAgentInFocusAndInView) {
   EXPECT_FALSE(d().IsVisible("buttonQuitFocus"));
   EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::team);
   EXPECT_EQ(p->query.filterValue, DataHandler::Instance()->LoadTeamMe()->Id);
+}
+
+// The tour of `make run` (a first run from the login form to the profile popup), every frame
+// drawn twice: redrawn only where it changed into a kept target, and whole into another. The
+// same pixels, frame by frame.
+TEST_F(FirstRunTest, TheTourRedrawnOnlyWhereItChangedGivesTheFullRedrawsPixelsEveryFrame) {
+  constexpr int kW = 540, kH = 960;
+  std::string error;
+  auto host = engine::platform::Host::Open(
+      app().Loop(), {.mode = engine::platform::HostMode::Offscreen, .offscreenWidth = kW, .offscreenHeight = kH},
+      &error);
+  if (!host) GTEST_SKIP() << "no EGL offscreen context: " << error;
+  d().AttachHost(*host);
+  d().SetScreenshotDir((app().DataDir() / "shots").string());
+  engine::render::Renderer& renderer = *host->GetRenderer();
+  auto kept = engine::render::RenderTarget::Create(kW, kH, &error);
+  auto full = engine::render::RenderTarget::Create(kW, kH, &error);
+  ASSERT_TRUE(kept && full) << error;
+  const auto clear = engine::media::Color(0.953f, 0.961f, 0.976f, 1);
+  int frames = 0, partial = 0, differing = 0;
+  engine::render::DrawList list;
+  app().Loop().AddStepHook(engine::FrameStep::Render, [&] {
+    list.Clear();
+    engine::ui::BuildDrawList(list);
+    renderer.RenderKept(list, engine::ui::ScreenViewport(kW, kH), clear, *kept);
+    const engine::render::RenderStats stats = renderer.LastStats();
+    engine::media::Image a = kept->ReadPixels();
+    full->Bind();
+    renderer.Render(list, engine::ui::ScreenViewport(kW, kH), clear);
+    engine::media::Image b = full->ReadPixels();
+    ++frames;
+    partial += stats.partial && !stats.redrawn.Empty();
+    if (engine::media::CompareImages(a, b, 0).differingPixels != 0 && differing++ == 0)
+      ADD_FAILURE() << "frame " << frames << " differs (redrawn " << stats.redrawn.x << "," << stats.redrawn.y << " "
+                    << stats.redrawn.width << "x" << stats.redrawn.height << ")";
+  }, 500);
+  auto result = engine::testing::ScenarioRunner(d()).RunFile(std::string(PALMARES_SOURCE_DIR) + "/tools/tour.scenario");
+  ASSERT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
+  EXPECT_EQ(differing, 0) << "of " << frames << " frames";
+  EXPECT_GT(partial, frames / 4) << "of " << frames << " frames";  // the tour exercised partial redraws
 }
 
 }  // namespace
