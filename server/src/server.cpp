@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "server/src/api.h"
+#include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
 
@@ -54,10 +55,9 @@ bool Server::Start(std::string& error) {
   http_ = std::make_unique<httplib::Server>();
   const int threads = options_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http_->set_file_extension_and_mimetype_mapping("dds", "image/vnd-ms.dds");
-  if (!options_.mediaDir.empty() && !http_->set_mount_point(urls_.mediaPath, options_.mediaDir)) {
-    error = "media folder not found: " + options_.mediaDir;
-    return false;
+  if (!options_.mediaDir.empty()) {
+    media_ = MediaFiles::Open(options_.mediaDir, urls_.mediaPath, error);
+    if (!media_) return false;
   }
   // Answers leave in several writes; without this, delayed ACKs hold keep-alive clients ~40 ms.
   // Set before binding: accepted sockets take it from the listening one.
@@ -96,6 +96,18 @@ bool Server::Start(std::string& error) {
   }
 
   Router* router = router_.get();
+  // Media files, for every method, before the routes (and without a session).
+  if (media_) {
+    MediaFiles* media = media_.get();
+    http_->set_pre_routing_handler([router, media](const httplib::Request& req, httplib::Response& res) {
+      if (!media->Owns(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+      bool truncate = false;
+      if (router->AnswerFault(req.path, res, truncate)) return httplib::Server::HandlerResponse::Handled;
+      media->Serve(req, res);
+      if (truncate && res.status == 200) res.body.resize(res.body.size() / 2);
+      return httplib::Server::HandlerResponse::Handled;
+    });
+  }
   for (const char* method : {"GET", "POST", "PATCH", "DELETE", "PUT"}) {
     auto handler = [router, m = std::string(method)](const httplib::Request& req, httplib::Response& res) {
       router->Handle(m, req, res);

@@ -26,6 +26,7 @@ class Server;
 
 namespace palmares::server {
 
+class MediaFiles;
 class Router;
 struct ServerState;
 
@@ -61,6 +62,7 @@ class Server {
   std::unique_ptr<Database> db_;
   std::unique_ptr<ServerState> state_;  // before router_: handlers reach it through the router
   std::unique_ptr<Router> router_;
+  std::unique_ptr<MediaFiles> media_;  // with --media-dir
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
