@@ -10,6 +10,7 @@
 #include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
+#include "server/src/themes.h"
 
 namespace palmares::server {
 
@@ -38,6 +39,10 @@ bool Server::Open(std::string& error) {
                      seedStats_.seconds);
       } else {
         std::fprintf(stderr, "palmares-server: the database already holds an organisation; --seed keeps it\n");
+        // A database seeded before themes existed gets the demo themes (and its players the first ones).
+        auto themes = db_->Prepare("SELECT COUNT(*) FROM themes");
+        themes.Step();
+        if (themes.Int(0) == 0) SeedThemes(*db_);
       }
     }
   } catch (const DbError& e) {
@@ -84,6 +89,7 @@ bool Server::Start(std::string& error) {
   http_->set_socket_options(httplib::default_socket_options);
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   if (!state_) state_ = std::make_unique<ServerState>();
+  state_->mediaBase = PublicOrigin() + urls_.mediaPath;
   router_->state = state_.get();
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
@@ -132,6 +138,16 @@ void Server::Stop() {
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
   http_.reset();
+}
+
+std::string Server::PublicOrigin() const {
+  std::string url = options_.publicUrl;
+  if (url.empty()) {
+    const std::string host = options_.host.empty() || options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
+    return "http://" + host + ":" + std::to_string(port_);
+  }
+  const size_t path = url.find('/', url.find("://") + 3);
+  return path == std::string::npos ? url : url.substr(0, path);
 }
 
 std::string Server::BaseUrl() const {

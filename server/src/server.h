@@ -46,6 +46,8 @@ class Server {
 
   int Port() const { return port_; }
   std::string BaseUrl() const;  // "http://host:port/" + the path of jsonUrl
+  // Options::publicUrl without its path, else "http://host:port": where answers point clients.
+  std::string PublicOrigin() const;
   Database& Db() { return *db_; }
   const UrlPaths& Urls() const { return urls_; }
   // Makes one endpoint answer `status` (status < 100 clears it); see Options::faults.
