@@ -22,6 +22,7 @@
 #include "client/skin/skin_manager.h"
 #include "client/skin/ui_skin_element_switch.h"
 #include "client/skin/ui_theme_button.h"
+#include "client/ui/ui_window.h"
 #include "engine/core/log.h"
 #include "engine/media/dds.h"
 #include "engine/media/image.h"
@@ -346,9 +347,15 @@ class ThemesAppTest : public ::testing::Test {
   }
   // Waits until the object shows, then taps it.
   bool Tapped(const std::string& path) {
-    // The spinner of a request on its way covers the screen.
-    if (!d().WaitUntil([&] { return d().IsVisible(path) && PopupPort::Current().InstanceWaitingAmount() == 0; }, 10))
-      return false;
+    // The spinner of a request on its way covers the screen, and a window takes input once
+    // its opening delay has passed.
+    auto ready = [&] {
+      if (!d().IsVisible(path) || PopupPort::Current().InstanceWaitingAmount() != 0) return false;
+      for (auto* w : app.Loop().FindObjectsOfType<Root::Modules::UI::ui_Window>())
+        if (w->IsEnabling()) return false;
+      return true;
+    };
+    if (!d().WaitUntil(ready, 10)) return false;
     d().Frames(1);
     bool ok = d().Tap(path);
     d().Frames(1);
@@ -437,23 +444,38 @@ TEST_F(ThemesAppTest, ATapInTheSettingsThemesSwitchesTheSkinStoresItAndARestartK
   EXPECT_EQ(front.Count("/media/themes/ocean/atlas.json"), 1);  // only before the restart
 }
 
-TEST_F(ThemesAppTest, AFailedListShowsItsPopupAndTheSelectorAsksAgainWhenItOpens) {
-  front.themesStatus = 500;
+TEST_F(ThemesAppTest, AFailedListShowsItsPopupKeepsTheSkinAndTheSelectorAsksAgainWhenItOpens) {
   LogIn();
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentSkin; }));
+  // A later list that fails keeps the list and the skin.
+  const Skin* kept = Manager()->CurrentSkin.get();
+  front.themesStatus = 500;
+  Manager()->RefreshSkins();
   ASSERT_TRUE(Until([&] { return d().IsVisible("Popup"); }));
   EXPECT_EQ(d().TextOf("TextTitle"), "Error");
   EXPECT_EQ(d().TextOf("TexteInfos"), "Impossible de charger les thèmes");
   ASSERT_TRUE(Tapped("ButtonOK"));
-  CloseFirstLaunch();
   ASSERT_TRUE(Until([&] { return Settled(); }));
+  EXPECT_EQ(Manager()->CurrentSkin.get(), kept);
+  ASSERT_TRUE(Manager()->Themes);
+  EXPECT_EQ(Manager()->Themes->size(), 3u);
+
+  // Without any list (the session reopened while the server fails): the authored look,
+  // an empty selector that asks again, and fills once the list comes.
+  app.Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until([&] { return d().IsVisible("Popup"); })) << d().LastError();
+  EXPECT_EQ(d().TextOf("TexteInfos"), "Impossible de charger les thèmes");
+  ASSERT_TRUE(Tapped("ButtonOK"));
+  ASSERT_TRUE(Until([&] { return Settled() && d().IsVisible("MainScreen"); }));
   EXPECT_FALSE(Manager()->CurrentSkin);
-  EXPECT_EQ(ImageOf("MainScreen/Header")->sprite.GetTexture(), nullptr);  // the authored look
+  EXPECT_EQ(ImageOf("MainScreen/Header")->sprite.GetTexture(), nullptr);
+  const int asked = front.Count("/api/themes/");
   front.themesStatus = 200;
   ASSERT_TRUE(Tapped("SettingsButton"));
   ASSERT_TRUE(Tapped("ThemesLink")) << d().LastError();
-  // Empty until the list arrives, then filled.
   ASSERT_TRUE(Until([&] { return d().IsVisible("Theme Sable") && Settled(); }));
-  EXPECT_EQ(front.Count("/api/themes/"), 2);
+  EXPECT_EQ(front.Count("/api/themes/"), asked + 1);
   EXPECT_TRUE(Manager()->CurrentSkin);
 }
 
