@@ -12,23 +12,25 @@ struct ThemedImage {
   const char* name;
   SkinElementType type;
   bool tint;
+  const char* under = nullptr;  // only below an object of this name
 };
 
+// Each slot where the theme's art and the text drawn over it read well together.
 const ThemedImage kThemedImages[] = {
     {"MainScreen", SkinElementType::Background, false},
     {"Header", SkinElementType::Header_Background, false},
     {"Footer", SkinElementType::Footer_Background, false},
-    {"PerformanceInformations", SkinElementType::Title_Background, false},
-    {"DateBadge", SkinElementType::Date_Background, false},
+    {"DateBadge", SkinElementType::Title_Background, false},
+    {"PerformanceInformations", SkinElementType::Date_Background, false},
     {"ButtonPlacementInfos", SkinElementType::Gauge_Circle, false},
     {"EmptyIcon", SkinElementType::Player_Circle, false},
-    {"ButtonMainPerformance", SkinElementType::Button_Generic_01, false},
+    {"SearchButton", SkinElementType::Button_Generic_01, false},
     {"ButtonPersonalRanking", SkinElementType::Button_Generic_02, false},
-    {"ButtonTeamRanking", SkinElementType::Button_Generic_03, false},
+    {"ButtonMainPerformance", SkinElementType::Button_Generic_03, false},
     {"SelectionButtonHolder", SkinElementType::Button_Filter_01_Idle, false},
-    {"SearchButton", SkinElementType::Button_Filter_01_Selected, false},
-    {"Icon", SkinElementType::Button_Filter_02_Idle, false},  // the footer's pages
-    {"IconOn", SkinElementType::Button_Filter_02_Selected, false},
+    {"IconOn", SkinElementType::Button_Filter_01_Selected, false, "Footer"},
+    {"Icon", SkinElementType::Button_Filter_02_Idle, false, "Footer"},
+    {"ButtonTeamRanking", SkinElementType::Button_Filter_02_Selected, false},
     {"RankingDropdownChevron", SkinElementType::Button_Swipe, false},
     // Tinted: the footer's underline and the dots of the empty pages.
     {"BotBar", SkinElementType::Background, true},
@@ -44,8 +46,12 @@ void Collect(engine::SceneObject* o, const std::string& name, std::vector<engine
 
 void AddThemedImages(engine::SceneObject* root) {
   for (const ThemedImage& t : kThemedImages) {
-    std::vector<engine::SceneObject*> found;
-    Collect(root, t.name, found);
+    std::vector<engine::SceneObject*> scopes{root}, found;
+    if (t.under) {
+      scopes.clear();
+      Collect(root, t.under, scopes);
+    }
+    for (auto* scope : scopes) Collect(scope, t.name, found);
     for (auto* named : found) {
       // The object's own image, else the first below it (round buttons draw on a child).
       auto* image = named->GetComponent<engine::ui::Image>();

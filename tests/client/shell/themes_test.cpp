@@ -318,18 +318,18 @@ class ThemesAppTest : public ::testing::Test {
   }
   void LogIn() {
     ASSERT_TRUE(Until([&] { return d().IsVisible("LoginScreen"); })) << d().LastError();
+    const bool firstLaunch = SettingsManager::Instance()->IsFirstLaunch();
     ASSERT_TRUE(d().Type("InputUsername", "agent01"));
     ASSERT_TRUE(d().Type("InputPassword", "palmares"));
     ASSERT_TRUE(d().Tap("LoginButton"));
     ASSERT_TRUE(Until([&] { return d().IsVisible("MainScreen"); })) << d().LastError();
-    if (!d().IsVisible("Popup")) CloseFirstLaunch();
+    if (firstLaunch) CloseFirstLaunch();
   }
+  // The first launch opens the avatar panel over the main window.
   void CloseFirstLaunch() {
-    // The first launch opens the avatar panel over the main window.
-    if (d().WaitUntil([&] { return d().IsVisible("AvatarPanel"); }, 2)) {
-      ASSERT_TRUE(Tapped("AvatarPanelClose"));
-      ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("AvatarPanel"); }, 2));
-    }
+    ASSERT_TRUE(Until([&] { return d().IsVisible("AvatarPanel"); }));
+    ASSERT_TRUE(Tapped("AvatarPanelClose"));
+    ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("AvatarPanel"); }, 10));
   }
   // The loads settled: no chain and no list request on their way.
   bool Settled() {
