@@ -1,5 +1,8 @@
 #include "client/performance/performance_pages.h"
 
+#include "client/avatar/avatar_layers.h"
+#include "client/avatar/avatar_manager.h"
+
 #include "client/kit/scene_style.h"
 #include "client/kit/scene_widgets.h"
 #include "client/performance/perf_line_templates.h"
@@ -96,6 +99,10 @@ void BuildHomePage(engine::SceneObject* page) {
     *valRefs[i] = Line(id, val[i], 340, 172 + i * 58.f, 600, 52, ts::Label, Palette::Text, true);
     identityRows->rows.push_back({{(*preRefs[i])->GetTransform(), (*valRefs[i])->GetTransform()}, *valRefs[i]});
   }
+  // The player's own avatar, under the date badge.
+  auto* avatar = scene::Place("ProfileAvatar", id, {1, 0}, {-60, 12}, {184, 184})->Owner();
+  BuildProfileAvatar(avatar, FindUp(page)->GetComponentInChildren<AvatarManager>(true));
+  identityRows->minHeight = 420;
   auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {250, 150});
   scene::AddPanel(date->Owner(), Palette::Primary);
   home->LabelDateDay = Line(date->Owner(), "LabelDateDay", 0, 10, 250, 80, ts::Title, Color::White(), true,

@@ -4,6 +4,7 @@
 //   avatars/thumbnail_1..12.png   player thumbnails (the seed's avatar_thumbnail)
 //   icons/center.png, unit.png, team.png, gauge_1..12.png
 //   themes/demo/sheet.png, sheet.dds (DXT5), atlas.json: the fifteen skin frames
+//   avatars/<element>.png, avatars/icons/<element>.png: the avatar catalogue (avatar_elements.h)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "engine/media/dds.h"
 #include "engine/media/image.h"
+#include "tools/media/avatar_elements.h"
 #include "tools/media/dxt_encode.h"
 
 using engine::media::Color32;
@@ -211,5 +213,6 @@ int main(int argc, char** argv) {
   for (const char* kind : {"center", "unit", "team"}) ok = WritePng(out / "icons" / (std::string(kind) + ".png"), EntityIcon(kind)) && ok;
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
   ok = WriteTheme(out / "themes" / "demo") && ok;
+  ok = tools::WriteAvatarElements(out) && ok;
   return ok ? 0 : 1;
 }
