@@ -21,10 +21,12 @@ void ui_FooterAvatar::OnDestroyed() {
 void ui_FooterAvatar::UpdateAvatarIcon(const Avatar* _avatar) {
   if (!_avatar || _avatar->Thumbnail.empty()) return;
   const uint64_t serial = ++latest;
+  ++pending;
   engine::Ref<ui_FooterAvatar> self(this);
   UrlToObject::SpriteCallback onSprite = [self, serial](std::optional<engine::media::Sprite> sprite) {
-    if (!sprite || !sprite->GetTexture()) return;  // the previous picture stays
     ui_FooterAvatar* footer = self.Get();
+    if (footer) --footer->pending;
+    if (!sprite || !sprite->GetTexture()) return;  // the previous picture stays
     if (!footer || serial != footer->latest || !footer->ImageProfil) {
       sprite->GetTexture()->Destroy();
       return;

@@ -33,6 +33,8 @@ class ui_FooterAvatar : public engine::Component {
 
   void UpdateAvatarIcon(const Avatar* _avatar);
   const std::shared_ptr<engine::media::Texture>& DownloadedTexture() const { return downloaded; }
+  // Downloads sent and not yet ended.
+  int PendingDownloads() const { return pending; }
 
  protected:
   void OnStart() override;
@@ -40,6 +42,7 @@ class ui_FooterAvatar : public engine::Component {
 
  private:
   uint64_t latest = 0;
+  int pending = 0;
   std::shared_ptr<engine::media::Texture> downloaded;
   engine::ScopedConnection managerLoaded;
 };
