@@ -14,6 +14,7 @@
 #include "client/avatar/avatar_layers.h"
 #include "client/avatar/avatar_manager.h"
 #include "client/avatar/ui_avatar_decomposed.h"
+#include "client/avatar/ui_avatar_preview.h"
 #include "client/avatar/ui_footer_avatar.h"
 #include "client/avatar/ui_profile_avatar.h"
 #include "client/data/data_handler.h"
@@ -314,4 +315,42 @@ TEST_F(AvatarViewsTest, ALayerShowsOnlyItsLatestPictureAndFreesTheRest) {
   view->ChangeElement(4, pictures.Url("quick.png"));  // its Ref is empty now: nothing happens
   d().Frames(2);
   EXPECT_EQ(view->loading->CurrentLoads(), 0);
+}
+
+// The stand-alone preview draws a copy of the session's avatar; its colour and element
+// changes stay in the copy, and of two pictures for one slot the latest asked is shown.
+TEST_F(AvatarViewsTest, ThePreviewDrawsACopyAndShowsTheLatestPictureOfASlot) {
+  PictureServer pictures;
+  LogInToMain();
+  auto* box = engine::ui::CreateUiObject("TestPreview", app().Loop().FindObjectOfType<engine::ui::Canvas>(true)->Owner());
+  box->SetSizeDelta({256, 256});
+  const AvatarLayerImages l = BuildAvatarLayers(box->Owner());
+  auto* preview = box->Owner()->AddComponent<ui_AvatarPreview>();
+  preview->bodyBaseImg = l.body, preview->headBaseImg = l.head, preview->hairBaseImg = l.baseHair;
+  preview->clothImg = l.cloth, preview->faceImg = l.face, preview->gadgetImg = l.gadget;
+  preview->eyesImg = l.eyes, preview->eyesShadedImg = l.eyesTint, preview->mouthImg = l.mouth;
+  preview->mouthShadedImg = l.mouthTint, preview->hairImg = l.hair, preview->hairShadedImg = l.hairTint;
+  ASSERT_TRUE(d().WaitUntil([&] { return l.body->Enabled() && l.hairTint->Enabled(); }, kNetLimit));
+  EXPECT_EQ(l.hairTint->sprite.GetTexture(), l.hair->sprite.GetTexture());
+  EXPECT_EQ(l.cloth->sprite.Name(), UrlToObject::FileName(SessionAvatar().Cloth.ImageUrl));
+
+  const std::string sessionHair = SessionAvatar().HairColor;
+  preview->ChangeColor(4, "112233");
+  preview->ChangeColor(2, "445566");
+  EXPECT_EQ(l.hairTint->color, engine::ui::Color(0x11 / 255.f, 0x22 / 255.f, 0x33 / 255.f, 1));
+  EXPECT_EQ(preview->AvatarPreview->HairColor, "112233");
+  EXPECT_EQ(SessionAvatar().HairColor, sessionHair);  // the session's avatar is untouched
+
+  Customization slow = SessionAvatar().Hair, quick = SessionAvatar().Hair;
+  slow.Id += 500, slow.ImageUrl = pictures.Url("held.png");
+  quick.Id += 501, quick.ImageUrl = pictures.Url("quick.png");
+  preview->ChangeElement(slow, "");
+  preview->ChangeElement(quick, "");
+  ASSERT_TRUE(d().WaitUntil([&] { return l.hair->sprite.Name() == "quick.png"; }, kNetLimit));
+  pictures.release = true;
+  d().Frames(1);
+  ASSERT_TRUE(d().WaitUntil([&] { return preview->PendingPictures() == 0; }, kNetLimit));
+  EXPECT_EQ(l.hair->sprite.Name(), "quick.png");
+  EXPECT_EQ(l.hairTint->sprite.Name(), "quick.png");
+  EXPECT_EQ(preview->AvatarPreview->Hair.Id, quick.Id);
 }
