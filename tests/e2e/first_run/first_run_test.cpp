@@ -92,11 +92,17 @@ class FirstRunTest : public ::testing::Test {
   void LogInToMain() {
     LogIn();
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    CloseFirstLaunchPanel();
+  }
+  // The first launch opens the avatar screen over the main window, under the spinner of the
+  // home panel's loads: a tap before they are in would hit the spinner, not the button.
+  void CloseFirstLaunchPanel() {
     d().Frames(2);  // the first-launch panel opens before the main screen's first frame
+    WaitForPages();
     if (d().IsVisible("AvatarPanel")) {
       ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+      ASSERT_FALSE(d().IsVisible("AvatarPanel"));
     }
-    WaitForPages();
   }
   // The home panel loads its rankings under the spinner, which holds taps until it is down.
   // The performance page's first ranking may leave after the home page's: both must be in.
@@ -107,6 +113,10 @@ class FirstRunTest : public ::testing::Test {
     };
     ASSERT_TRUE(d().WaitUntil(settled, kNetLimit, true)) << d().LastError();
     d().Frames(1);
+  }
+  // The page view has come to rest on its page (the slide after a swipe or a footer tap).
+  bool Snapped(const engine::ui::PageSnap* snap) {
+    return d().WaitUntil([snap] { return !snap->IsMoving(); }, 2);
   }
   // The player's balances read independently over the wire.
   Balances ServerBalances() {
@@ -141,9 +151,12 @@ TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServe
   ASSERT_TRUE(Until("MainScreen")) << d().LastError();
   EXPECT_TRUE(HasStoredToken());
   EXPECT_EQ(app().EventCount("login"), 1);
-  // The first launch shows the avatar screen once, over the main window.
+  // The first launch shows the avatar screen once, over the main window. The home panel's
+  // loads hold the spinner up over it for a while: it closes once they are in.
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
+  WaitForPages();
   ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+  EXPECT_FALSE(d().IsVisible("AvatarPanel"));
   Balances b = ServerBalances();
   EXPECT_EQ(Text("redTokenText"), std::to_string(b.red_tokens));
   EXPECT_EQ(Text("purpleTokenText"), std::to_string(b.purple_tokens));
@@ -306,22 +319,24 @@ TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   auto on = [&](int i) {
     return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
   };
-  d().Advance(0.5);
+  // A swipe's speed is measured on the loop's clock: the manual one, whatever the load.
+  d().SetRealTime(false);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 1);
   EXPECT_TRUE(on(1));
   ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 2);
   EXPECT_TRUE(on(2));
   EXPECT_FALSE(on(1));
   ASSERT_TRUE(d().Tap("FooterToggle4"));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 4);
   EXPECT_TRUE(on(4));
   EXPECT_EQ(Text("PageSocial/EmptyState/EmptyText"),
             "Ici apparaîtront vos messages, vos duels et les challenges de vos équipes.");
   ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 3);
   EXPECT_TRUE(on(3));
   EXPECT_FALSE(on(4));
@@ -389,11 +404,7 @@ TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
       LogIn();
     }
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
-    d().Frames(2);
-    if (d().IsVisible("AvatarPanel")) {
-      ASSERT_TRUE(d().Tap("AvatarPanelClose"));
-    }
-    WaitForPages();
+    CloseFirstLaunchPanel();
     auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
     auto on = [&](int i) {
       return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
