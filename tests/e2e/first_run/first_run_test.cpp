@@ -26,8 +26,10 @@
 
 namespace {
 
+// Wall-clock seconds a wait on the screen may take: enough for a login and its six loads on a
+// loaded machine. Only a fault reaches it; the waits end as soon as their condition holds.
 constexpr double kNetLimit = 15;
-using Params = std::vector<engine::cloud::Parameter>;  // seconds of wall clock for a login and its six loads
+using Params = std::vector<engine::cloud::Parameter>;
 
 struct Balances {
   int32_t red_tokens = 0, purple_tokens = 0, gold_tokens = 0;
@@ -179,7 +181,7 @@ TEST_F(FirstRunTest, EmptyFieldShowsTheEmptyErrorAndSendsNothing) {
   ASSERT_TRUE(Until("LoginScreen"));
   ASSERT_TRUE(d().Type("InputUsername", "agent01"));
   ASSERT_TRUE(d().Tap("LoginButton"));
-  ASSERT_TRUE(Until("Popup", 1));
+  ASSERT_TRUE(Until("Popup"));
   EXPECT_EQ(Text("TextTitle"), "Erreur");
   EXPECT_EQ(Text("TexteInfos"), "Veuillez saisir votre identifiant et votre mot de passe.");
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
@@ -257,7 +259,7 @@ TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
   EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
   EXPECT_FALSE(HasStoredToken());
   ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen", 2));
+  EXPECT_TRUE(Until("LoginScreen"));
   EXPECT_EQ(app().EventCount("load_data_error"), 1);
 }
 
@@ -280,7 +282,7 @@ TEST_F(FirstRunTest, BackKeyOverTheFailedLoadPopupGivesItBackOnCancel) {
   EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
   EXPECT_TRUE(d().IsVisible("AutoLoginScreen"));
   ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen", 2));
+  EXPECT_TRUE(Until("LoginScreen"));
 }
 
 // The same on the login form: the error's OK (which empties the password) is not lost.
@@ -466,7 +468,7 @@ TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
 TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   auto toggle = [&](const char* name) { return d().Find(name)->GetComponent<engine::ui::Toggle>(); };
   EXPECT_TRUE(toggle("MusicToggle")->IsOn());
   ASSERT_TRUE(d().Tap("MusicToggle"));
@@ -482,7 +484,7 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   WaitForPages();
   EXPECT_FALSE(SettingsManager::Instance()->IsMusicOn());
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   EXPECT_FALSE(toggle("MusicToggle")->IsOn());
   EXPECT_FALSE(toggle("NotificationToggle")->IsOn());
   EXPECT_TRUE(toggle("SoundToggle")->IsOn());
@@ -497,7 +499,7 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
 TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   d().SetRealTime(false);
   auto overlay = [&](const char* name) {
     auto* dress = d().Find(name)->GetComponent<StylizedToggle>();
@@ -513,7 +515,7 @@ TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   ASSERT_TRUE(d().Tap("SettingsValidateButton"));
 
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);  // read back off
   ASSERT_TRUE(d().Tap("MusicToggle"));
   d().Advance(0.25);
