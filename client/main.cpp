@@ -29,7 +29,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: palmares [--server URL] [--headless] [--scenario FILE] [--screenshots DIR] [--size WxH]\n"
-    "                [--data-dir DIR] [--scene gallery|date-selector]\n"
+    "                [--data-dir DIR] [--scene gallery|date-selector] [--show-redraws]\n"
+    "                [--every-frame] [--trace-frames]\n"
     "       palmares session --server URL --user U --password P   (login and data check)\n"
     "  --server URL       the REST server (also $PALMARES_SERVER; default: assets/config/app.json)\n"
     "  --headless         no window: offscreen rendering (no GL at all when none is available)\n"
@@ -39,7 +40,10 @@ constexpr const char* kUsage =
     "  --data-dir DIR     the persistent data folder (session token, settings)\n"
     "  --scene gallery    the engine's widget gallery instead of the app\n"
     "  --scene date-selector  the period picker (day to year) on its own\n"
-    "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n";
+    "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n"
+    "  --show-redraws     debug: tint what each frame drew again (a still window draws nothing)\n"
+    "  --every-frame      a window runs and draws a frame every display interval, even when still\n"
+    "  --trace-frames     print a line per frame run (drawn, wanted or still) on stdout, for benchmarks\n";
 
 struct Args {
   std::optional<std::string> server;
@@ -50,6 +54,9 @@ struct Args {
   std::optional<std::string> dataDir;
   std::string scene;
   bool traceStartup = false;
+  bool showRedraws = false;
+  bool everyFrame = false;
+  bool traceFrames = false;
 };
 
 bool Parse(int argc, char** argv, Args& a, std::string& error) {
@@ -68,6 +75,12 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.headless = true;
     } else if (f == "--trace-startup") {
       a.traceStartup = true;
+    } else if (f == "--show-redraws") {
+      a.showRedraws = true;
+    } else if (f == "--every-frame") {
+      a.everyFrame = true;
+    } else if (f == "--trace-frames") {
+      a.traceFrames = true;
     } else if (f == "--server") {
       if (!value(v)) return false;
       a.server = v;
@@ -134,6 +147,8 @@ int main(int argc, char** argv) {
   options.clearColor = engine::media::Color(0.953f, 0.961f, 0.976f, 1);
   // A traced start-up draws every frame, so "first frame" means a frame on the target.
   options.renderEveryFrame = args.traceStartup;
+  options.showRedraws = args.showRedraws;
+  options.framesOnDemand = !args.everyFrame;
   auto host = engine::platform::Host::Open(loop, options, &error);
   if (!host && options.mode == engine::platform::HostMode::Offscreen) {
     engine::Log::Warning("palmares: " + error + "; running without pictures");
@@ -164,6 +179,17 @@ int main(int argc, char** argv) {
         std::printf("palmares: main window\n");
         std::fflush(stdout);
       }
+    });
+
+  // Per frame: "drawn" when the window drew it, "wanted" when it changed the picture but
+  // nothing was drawn (offscreen and headless runs), "still" otherwise.
+  int64_t framesDrawn = 0;
+  if (args.traceFrames)
+    loop.AddStepHook(engine::FrameStep::EndOfFrame, [&] {
+      const bool drawn = host->Stats().framesDrawn != framesDrawn;
+      framesDrawn = host->Stats().framesDrawn;
+      std::printf("palmares: frame %s\n", drawn ? "drawn" : loop.FrameDraws() ? "wanted" : "still");
+      std::fflush(stdout);
     });
 
   if (dateSelector) {

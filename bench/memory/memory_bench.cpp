@@ -8,11 +8,7 @@
 // figure as VmHWM); each child also logs its engine's byte counters at exit
 // (PALMARES_MEMORY_REPORT, engine/platform/memory_report.h), shown below the peaks.
 // Usage: memory_bench [--runs N]   (the median of N runs of each; default 1)
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,11 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/child_process.h"
 #include "palmares_source_dir.h"
 #include "server/src/seed.h"
 #include "server/src/server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,55 +38,17 @@ struct Result {
 
 Result Run(const std::vector<std::string>& args) {
   Result r;
-  int out[2];
-  if (pipe(out) != 0) return r;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PALMARES_MEMORY_REPORT=", 23) != 0) envStrings.emplace_back(*e);
-  envStrings.emplace_back("PALMARES_MEMORY_REPORT=1");
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return r;
-  }
-  std::string text;
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, size_t(n));
-  close(out[0]);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  r.maxRssKb = usage.ru_maxrss;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t eol = text.find('\n', pos);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    if (line.rfind("memory: ", 0) != 0) continue;
+  auto child = benchsupport::RunChild(args, {"PALMARES_MEMORY_REPORT=1"}, [&](const std::string& line, double) {
+    if (line.rfind("memory: ", 0) != 0) return;
     std::string rest = line.substr(8);
     size_t sp = rest.find(' ');
-    if (sp == std::string::npos) continue;
+    if (sp == std::string::npos) return;
     std::string name = rest.substr(0, sp);
     if (!r.report.count(name)) r.order.push_back(name);
     r.report[name] = rest.substr(sp + 1);
-  }
+  });
+  r.ok = child.exitCode == 0;
+  r.maxRssKb = child.maxRssKb;
   return r;
 }
 

@@ -6,12 +6,20 @@
 //           OnLateFrame: the scroll view moves its content here)
 //   layout  the layout pass and the line culling check
 //   render  the draw lists, the renderer and glFinish
-// reported as counters in milliseconds (median and 95th percentile).
+// reported as counters in milliseconds (median and 95th percentile). The rasteriser's work
+// per frame (medians): overdraw (pixels shaded per screen pixel), the blended and the
+// textured part of it, texture binds; the frames the renderer redrew only in part; and the CPU
+// time of all the process's threads per frame (median), which a loaded machine changes less.
+// Two cores: LP_NUM_THREADS=2 taskset -c 0,1 performance_view_bench; PALMARES_BENCH_FULL_REDRAW=1
+// draws every frame whole (no partial redraw), to compare.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "client/performance/ui_line_gauge.h"
@@ -39,6 +47,9 @@ void BM_RankingViewScroll(benchmark::State& state) {
   engine::platform::HostOptions options;
   options.mode = engine::platform::HostMode::Offscreen;
   options.renderEveryFrame = true;
+  // PALMARES_BENCH_FULL_REDRAW=1: every frame drawn whole (no partial redraw), to compare.
+  const char* fullRedraw = std::getenv("PALMARES_BENCH_FULL_REDRAW");
+  options.partialRedraw = !(fullRedraw && std::string(fullRedraw) == "1");
   auto host = engine::platform::Host::Open(h.Loop(), options, &error);
   if (!host) {
     state.SkipWithError(("no offscreen rendering: " + error).c_str());
@@ -99,15 +110,33 @@ void BM_RankingViewScroll(benchmark::State& state) {
   });
   h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r2 = Clock::now(); }, 1);
   h.Loop().AddStepHook(engine::FrameStep::Render, [&] { r3 = Clock::now(); }, 1001);
-  std::vector<double> listMs, submitMs, waitMs;
-  double uploads = 0;
+  std::vector<double> listMs, submitMs, waitMs, shaded, blended, textured, binds;
+  double uploads = 0, partial = 0, cuts = 0;
+  const double screen = double(host->PixelWidth()) * host->PixelHeight();
+  // CPU time of every thread of the process (the rasteriser's included) per frame: the work,
+  // apart from the waits a loaded machine adds to wall-clock times.
+  auto processCpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  };
+  std::vector<double> cpuMs;
   for (auto _ : state) {
+    const double cpu0 = processCpuMs();
     h.Loop().Frame(1.0 / 60.0);
+    cpuMs.push_back(processCpuMs() - cpu0);
     timer.Record();
     listMs.push_back(benchcommon::Ms(r0, r1));
     submitMs.push_back(benchcommon::Ms(r1, r2));
     waitMs.push_back(benchcommon::Ms(r2, r3));
-    uploads += host->GetRenderer()->LastStats().textureUploads;
+    const auto& st = host->GetRenderer()->LastStats();
+    uploads += st.textureUploads;
+    partial += st.partial;
+    cuts += st.cutRects;
+    shaded.push_back(st.shadedPixels / screen);
+    blended.push_back(st.blendedPixels / screen);
+    textured.push_back(st.texturedPixels / screen);
+    binds.push_back(st.textureBinds);
   }
   auto& c = state.counters;
   c["lines"] = static_cast<double>(p->InstantiatedLines.size());
@@ -117,6 +146,13 @@ void BM_RankingViewScroll(benchmark::State& state) {
   c["render_list_med_ms"] = benchcommon::Percentile(listMs, 0.5);
   c["render_submit_med_ms"] = benchcommon::Percentile(submitMs, 0.5);
   c["render_wait_med_ms"] = benchcommon::Percentile(waitMs, 0.5);
+  c["process_cpu_med_ms"] = benchcommon::Percentile(cpuMs, 0.5);
+  c["overdraw"] = benchcommon::Percentile(shaded, 0.5);
+  c["blended_per_px"] = benchcommon::Percentile(blended, 0.5);
+  c["textured_per_px"] = benchcommon::Percentile(textured, 0.5);
+  c["texture_binds"] = benchcommon::Percentile(binds, 0.5);
+  c["partial_frames"] = partial;
+  c["cut_rects_per_frame"] = cuts / double(std::max<size_t>(1, cpuMs.size()));
   host.reset();
   engine::Input::Reset();
 }

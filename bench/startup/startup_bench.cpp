@@ -4,25 +4,20 @@
 // --trace-startup; this program starts it headless (offscreen rendering) and reads them.
 // Run with --benchmark_repetitions to get the median (the defaults below ask for 7).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "server/src/server.h"
-
-extern char** environ;
+#include "bench/common/child_process.h"
+#include "tests/support/seeded_server.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Fixture {
   std::unique_ptr<palmares::server::Server> server;
@@ -35,59 +30,20 @@ struct Fixture {
 // one of the marks arrived (-1 when it never did), and the exit status.
 int Run(const std::vector<std::string>& args, const std::vector<std::string>& marks, std::vector<double>& at) {
   at.assign(marks.size(), -1);
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  auto start = Clock::now();
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return -1;
-  }
-  std::string buffer;
-  char chunk[512];
-  ssize_t n;
-  while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
-    double t = std::chrono::duration<double>(Clock::now() - start).count();
-    buffer.append(chunk, n);
-    size_t eol;
-    while ((eol = buffer.find('\n')) != std::string::npos) {
-      std::string line = buffer.substr(0, eol);
-      buffer.erase(0, eol + 1);
-      for (size_t i = 0; i < marks.size(); ++i)
-        if (at[i] < 0 && line.rfind(marks[i], 0) == 0) at[i] = t;
-    }
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto child = benchsupport::RunChild(args, {}, [&](const std::string& line, double t) {
+    for (size_t i = 0; i < marks.size(); ++i)
+      if (at[i] < 0 && line.rfind(marks[i], 0) == 0) at[i] = t;
+  });
+  return child.exitCode;
 }
 
 Fixture& Shared() {
   static Fixture f = [] {
     Fixture f;
-    palmares::server::Options options;
-    options.port = 0;
-    f.server = std::make_unique<palmares::server::Server>(options);
-    std::string error;
-    if (!f.server->Open(error)) {
-      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
-      return f;
-    }
-    palmares::server::SeedOrganisation(f.server->Db(), palmares::server::DemoSeedOptions());
-    if (!f.server->Start(error)) {
-      std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+    try {
+      f.server = testsupport::StartSeededServer(palmares::server::DemoSeedOptions());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "startup_bench: %s\n", e.what());
       return f;
     }
     f.url = f.server->BaseUrl();

@@ -4,6 +4,8 @@
 
 namespace {
 using SessionData = ::GameData;  // inside DataHandler, GameData names the property
+// Ends the "[ERROR LOADING DATA]" line of a successful answer whose body did not read.
+constexpr const char* kUnreadableAnswer = " : the answer does not read";
 }  // namespace
 
 DataHandler::DataHandler(const DataHandler& other)
@@ -87,15 +89,21 @@ void DataHandler::FinishLoad(std::optional<std::vector<HttpResponse>> failures) 
 
 void DataHandler::LoadData(LoadDataCallback _OnComplete) {
   using Root::Modules::DataLoader::RecordResponseCallback;
-  // Answers in the order they arrive; none when no answer arrived.
-  auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>();
+  // Answers in the order they arrive; none when no answer arrived. `read` says whether a
+  // successful answer's body read into its record: one that does not is a failed load.
+  struct Answer {
+    std::optional<HttpResponse> response;
+    bool read = false;
+  };
+  auto answers = std::make_shared<std::vector<Answer>>();
   engine::Ref<DataHandler> self(this);
   auto& loader = Loader();
   std::vector<engine::FrameTask> tasks;
   auto add = [&]<class T>(const std::string& url, std::shared_ptr<T> SessionData::*entry) {
-    RecordResponseCallback<T> store = [self, responses, entry](std::shared_ptr<T> record, HttpResponse* response) {
+    RecordResponseCallback<T> store = [self, answers, entry](std::shared_ptr<T> record, HttpResponse* response) {
+      const bool read = record != nullptr;
       if (self) (*self->gameData).*entry = std::move(record);
-      responses->push_back(response ? std::optional<HttpResponse>(*response) : std::nullopt);
+      answers->push_back({response ? std::optional<HttpResponse>(*response) : std::nullopt, read});
     };
     tasks.push_back(loader.LoadJsonAndParse<T>(url, GetHeader(), std::move(store)));
   };
@@ -107,14 +115,14 @@ void DataHandler::LoadData(LoadDataCallback _OnComplete) {
   add(url.Teams(), &SessionData::TeamList);
   add(url.Units(), &SessionData::UnitList);
 
-  auto onAll = [self, responses, _OnComplete] {
+  auto onAll = [self, answers, _OnComplete] {
     if (!self || !_OnComplete) return;
     std::vector<HttpResponse> failures;
-    for (const auto& response : *responses) {
+    for (const auto& [response, read] : *answers) {
       if (!response) return _OnComplete(std::nullopt);
-      if (response->IsSuccess() || response->statusCode == 404) continue;
+      if ((response->IsSuccess() && read) || response->statusCode == 404) continue;
       engine::Log::Error("[ERROR LOADING DATA] : " + std::to_string(response->statusCode) + " : " +
-                         response->reasonPhrase);
+                         response->reasonPhrase + (response->IsSuccess() ? kUnreadableAnswer : ""));
       failures.push_back(*response);
     }
     _OnComplete(std::move(failures));

@@ -62,6 +62,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   // One POST without session header; the answer read into T.
   template <class T>
   void Authenticate(const std::string& _Url, const StringDictionary& _dicoField, RecordCallback<T> _OnComplete);
+  // Calls back with the failed answers (a status other than success and 404, or a success whose
+  // body did not read into its record), empty when all loaded, none when one got no answer.
   void LoadData(LoadDataCallback _OnComplete);
   StringDictionary GetHeader() const;
   void DestroyToken();
@@ -96,6 +98,7 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- player requests ----
   void RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete);
+  // Without an id nothing is sent and _onComplete(none) runs at once.
   void LoadPlayerDetailsById(std::optional<int64_t> _playerId,
                              std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete);
   void LoadTeamPlayersList(int64_t _teamId, bool _onlyCons,

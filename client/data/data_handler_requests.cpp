@@ -33,7 +33,11 @@ void DataHandler::RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete
 
 void DataHandler::LoadPlayerDetailsById(std::optional<int64_t> _playerId,
                                         std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete) {
-  std::string url = Urls().Players() + (_playerId ? std::to_string(*_playerId) : std::string()) + "/";
+  if (!_playerId) {  // "players//" would name no player
+    if (_onComplete) _onComplete(nullptr);
+    return;
+  }
+  std::string url = Urls().Players() + std::to_string(*_playerId) + "/";
   engine::Ref<DataHandler> self(this);
   StartTask(Loader().LoadJsonAndParse<PlayerDetails>(
       url, GetHeader(), [self, _onComplete](std::shared_ptr<PlayerDetails> record, HttpResponse*) {

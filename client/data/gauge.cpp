@@ -36,8 +36,10 @@ std::string F2(double x) {
   return WithCultureSeparator(text);
 }
 
-// Plain shortest decimal form.
-std::string G(double x) {
+// Plain shortest decimal form; a float keeps its own shortest form (0.8f is "0.8", not the
+// "0.800000011920929" of the double it widens to).
+template <class Number>
+std::string G(Number x) {
   std::array<char, 64> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
   return WithCultureSeparator(std::string(buf.data(), ec == std::errc() ? end : buf.data()));
@@ -120,7 +122,7 @@ std::string Gauge::GetCriteriaString(e_PrimarySecondaryRank rank, const std::arr
         if (both) part += "/";
         if (target) {
           if (c.CriterionValue > 0)
-            part += G(pct * static_cast<double>(c.CriterionValue));
+            part += G(static_cast<float>(pct) * c.CriterionValue);  // the target is a float
           else
             part += G(c.Display == e_DisplayChoice::Ratio ? objective / nbRows : objective);
         }

@@ -167,7 +167,12 @@ int RunSessionCommand(int argc, char** argv) {
         return 1;
       }
       if (const auto& failures = handler->LastLoadFailures()) {
-        for (const auto& r : *failures) std::cout << "failed: " << DataHandler::ResponseText(&r) << "\n";
+        for (const auto& r : *failures) {
+          if (r.IsSuccess())  // the body did not read: status and reason only, not the whole body
+            std::cout << "failed: " << r.statusCode << " " << r.reasonPhrase << " : the answer does not read\n";
+          else
+            std::cout << "failed: " << DataHandler::ResponseText(&r) << "\n";
+        }
       } else {
         std::cout << "failed: a request got no answer\n";
       }

@@ -1,8 +1,9 @@
 #pragma once
-// ScrollEndEvent: the end-of-list trigger. A frame task waits refreshRate seconds, then
-// raises VerticalEvent when the scroll view's vertical normalised position is below 0
-// (the list is pulled past its end), and repeats while the object is active. It starts
-// with the first frame and starts again each time the object becomes active again.
+// ScrollEndEvent: the end-of-list trigger. Every refreshRate seconds from the first frame
+// (and from each time the object becomes active again), it raises VerticalEvent while the
+// scroll view's vertical normalised position is below 0 (the list is pulled past its end).
+// Nothing runs while the list is within its range: the view's onValueChanged starts the
+// ticking again when it is pulled past the end, so a still list costs no frame.
 #include "engine/core/frame_task.h"
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
@@ -24,8 +25,11 @@ class ScrollEndEvent : public engine::Component {
 
  private:
   engine::FrameTask Poll();
+  bool PastEnd() const;
   void Restart();
+  void Watch();  // starts the ticking when past the end and not ticking yet
   engine::TaskHandle poll_;
+  double start_ = 0;  // the ticks are start_ + k * refreshRate
 };
 
 }  // namespace Root::Modules::UI

@@ -1,6 +1,7 @@
 #include "engine/core/frame_task.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -96,6 +97,7 @@ void TaskScheduler::Resume(const std::shared_ptr<TaskState>& s) {
   s->predicate = nullptr;
   s->awaited.reset();
   s->running = true;
+  ++resumes_;
   s->current.resume();
   s->running = false;
   auto root = FrameTask::Handle::from_address(s->root.address());
@@ -200,6 +202,26 @@ void TaskScheduler::RunEndOfFrameStep() {
 void TaskScheduler::Compact() {
   if (iterating_ > 0) return;  // indices of the running step must stay valid
   std::erase_if(tasks_, [](const std::shared_ptr<TaskState>& s) { return s->finished || s->stopped; });
+}
+
+TaskScheduler::Demand TaskScheduler::NextDemand() const {
+  Demand d;
+  d.deadline = std::numeric_limits<double>::infinity();
+  for (auto& p : tasks_) {
+    const TaskState& s = *p;
+    if (s.finished || s.stopped || !s.root) continue;
+    switch (s.wait) {
+      case WaitKind::NextFrame:
+      case WaitKind::EndOfFrame:
+      case WaitKind::Until: d.wantsFrame = true; break;
+      case WaitKind::Task:
+        if (!s.awaited || s.awaited->finished || s.awaited->stopped) d.wantsFrame = true;
+        break;
+      case WaitKind::Seconds: d.deadline = std::min(d.deadline, s.resumeAt); break;
+      case WaitKind::None: break;
+    }
+  }
+  return d;
 }
 
 size_t TaskScheduler::LiveCount() const {

@@ -178,6 +178,19 @@ class TaskScheduler {
   void RunEndOfFrameStep();  // step 7
 
   size_t LiveCount() const;
+  // What the waiting tasks ask of the next frames (the loop's frames on demand):
+  //   wantsFrame  a task waits on the next frame, on the end of a frame, on a condition
+  //               (polled every frame while pending) or on a task that has already ended
+  //   deadline    the earliest time (Time::time() scale) at which a Seconds wait ends;
+  //               +infinity when none waits. A task waiting on another task that still
+  //               runs asks nothing itself: the awaited task's own wait does.
+  struct Demand {
+    bool wantsFrame = false;
+    double deadline = 0;
+  };
+  Demand NextDemand() const;
+  // Number of task resumptions so far (a frame that resumed a task may have changed anything).
+  uint64_t ResumeCount() const { return resumes_; }
   uint64_t CurrentSerial() const { return serial_; }
   int64_t CurrentFrame() const { return frame_; }
   double CurrentTime() const { return time_; }
@@ -196,6 +209,7 @@ class TaskScheduler {
   int64_t frame_ = 0;
   double time_ = 0;
   int iterating_ = 0;
+  uint64_t resumes_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ struct InputState {
   std::array<bool, static_cast<size_t>(Key::Count)> down{};
   std::array<bool, static_cast<size_t>(Key::Count)> up{};
   int width = 1080, height = 1920;
+  uint64_t pushes = 0;
 };
 InputState& S() {
   static InputState s;
@@ -20,8 +21,13 @@ InputState& S() {
 size_t Index(Key k) { return static_cast<size_t>(k); }
 }  // namespace
 
-void Input::PushPointer(const PointerEvent& e) { S().pointer.push_back(e); }
+void Input::PushPointer(const PointerEvent& e) {
+  S().pointer.push_back(e);
+  ++S().pushes;
+}
+uint64_t Input::PushCount() { return S().pushes; }
 void Input::PushKey(const KeyEvent& e) {
+  ++S().pushes;
   TextOrKeyEvent k;
   k.key = e;
   S().queued.push_back(std::move(k));
@@ -29,6 +35,7 @@ void Input::PushKey(const KeyEvent& e) {
 
 void Input::PushText(const std::string& utf8) {
   if (utf8.empty()) return;
+  ++S().pushes;
   auto& q = S().queued;
   if (!q.empty() && q.back().isText) {
     q.back().text += utf8;  // consecutive pieces merge: the order is unchanged

@@ -53,6 +53,8 @@ class Input {
   static void PushPointer(const PointerEvent& e);
   static void PushKey(const KeyEvent& e);
   static void PushText(const std::string& utf8);
+  // Events pushed so far (pointer, key, text): the loop wants a frame when it has grown.
+  static uint64_t PushCount();
   // Size of the window (or offscreen target) in pixels; the canvas scaler reads it.
   static void SetScreenSize(int width, int height);
   static int ScreenWidth();

@@ -1,5 +1,7 @@
 #include "engine/core/main_thread_queue.h"
 
+#include <atomic>
+
 namespace engine {
 namespace {
 std::mutex& Mutex() {
@@ -10,11 +12,18 @@ std::vector<MainThreadQueue::Work>& Pending() {
   static std::vector<MainThreadQueue::Work> v;
   return v;
 }
+std::atomic<MainThreadQueue::WakeHandler>& Wake() {
+  static std::atomic<MainThreadQueue::WakeHandler> wake{nullptr};
+  return wake;
+}
 }  // namespace
 
 void MainThreadQueue::Post(Work work) {
-  std::lock_guard lock(Mutex());
-  Pending().push_back(std::move(work));
+  {
+    std::lock_guard lock(Mutex());
+    Pending().push_back(std::move(work));
+  }
+  if (auto wake = Wake().load()) wake();
 }
 
 int MainThreadQueue::Drain() {
@@ -37,5 +46,7 @@ void MainThreadQueue::Clear() {
   std::lock_guard lock(Mutex());
   Pending().clear();
 }
+
+void MainThreadQueue::SetWakeHandler(WakeHandler handler) { Wake().store(handler); }
 
 }  // namespace engine

@@ -20,6 +20,12 @@ class MainThreadQueue {
   static bool HasPending();
   // Drops everything pending (used when a test's loop is torn down).
   static void Clear();
+
+  // Waking a sleeping main loop. Post() calls the wake handler (if set) after queuing,
+  // on the posting thread, so the handler must be thread-safe (the windowed host pushes
+  // an SDL user event that ends its SDL_WaitEventTimeout). nullptr: none.
+  using WakeHandler = void (*)();
+  static void SetWakeHandler(WakeHandler handler);
 };
 
 }  // namespace engine

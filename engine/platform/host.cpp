@@ -3,10 +3,13 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/core/time.h"
 #include "engine/platform/display.h"
 #include "engine/platform/event_translator.h"
@@ -31,9 +34,28 @@ const char* HostModeName(HostMode mode) {
   return "?";
 }
 
+namespace {
+// The SDL user event that wakes a sleeping window host when work is posted to the
+// MainThreadQueue (from the HTTP worker). One is enough in the queue at a time.
+std::atomic<Uint32> wakeEventType{0};
+std::atomic<bool> wakeEventQueued{false};
+
+void PushWakeEvent() {
+  Uint32 type = wakeEventType.load();
+  if (!type || wakeEventQueued.exchange(true)) return;
+  SDL_Event e{};
+  e.type = type;
+  if (SDL_PushEvent(&e) != 1) wakeEventQueued = false;
+}
+}  // namespace
+
 struct Host::State {
   explicit State(Loop& l) : loop(l), events(l) {}
   ~State() {
+    if (wakeType) {
+      MainThreadQueue::SetWakeHandler(nullptr);
+      wakeEventType = 0;
+    }
     if (inputHook) loop.RemoveStepHook(inputHook);
     if (renderHook) loop.RemoveStepHook(renderHook);
     // GL objects go before their context.
@@ -41,6 +63,7 @@ struct Host::State {
     if (offscreen) offscreen->MakeCurrent();
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     if (window) SDL_DestroyWindow(window);
@@ -58,11 +81,68 @@ struct Host::State {
   bool vsync = false;
   std::unique_ptr<render::OffscreenContext> offscreen;
   std::unique_ptr<render::RenderTarget> target;
+  std::unique_ptr<render::RenderTarget> kept;  // Window with partialRedraw: the kept frame
   std::unique_ptr<render::Renderer> renderer;
   render::DrawList list;
   DrawCallback draw;
   int pixelW = 0, pixelH = 0;
   int inputHook = 0, renderHook = 0;
+  Uint32 wakeType = 0;
+  bool onDemand = false;  // inside Run with framesOnDemand
+  bool showRedraws = false;
+  HostStats stats;
+
+  // Step 1 in a window: SDL events to the loop. Any event but the wake-up and SDL's own poll
+  // sentinel marks the picture dirty (input, expose, resize, focus); the wake-up only ends
+  // the sleep.
+  void InputStep() {
+    SDL_PumpEvents();
+    // A poll sentinel left by the event wait would end SDL_PollEvent before the events queued
+    // behind it, leaving them to the next frame.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    if (wakeType) {
+      SDL_FlushEvent(wakeType);
+      wakeEventQueued = false;  // work posted from now on pushes a new wake-up
+    }
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT))
+      loop.MarkDirty();
+    events.PumpAll();
+  }
+
+  // Sleeps until an SDL event or posted work (its wake-up event) arrives, at most `seconds`
+  // (negative: no limit). True when woken by one.
+  bool Wait(double seconds) {
+    if (seconds < 0) return SDL_WaitEvent(nullptr) == 1;
+    // Rounded up: a deadline is never woken for before it.
+    int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, std::max(ms, 1)) == 1;
+  }
+
+  // Between frames of Run: sleeps while the loop wants no frame. Returns the seconds slept.
+  double SleepUntilWanted(const std::function<bool()>& keepGoing) {
+    double slept = 0;
+    for (;;) {
+      if (loop.QuitRequested()) return slept;
+      auto demand = loop.NextFrameDemand();
+      if (demand.now) return slept;
+      const bool deadline = std::isfinite(demand.at);
+      double wait = deadline ? demand.at - loop.TimeNow() - slept : -1;
+      if (deadline && wait <= 0) {
+        ++stats.wakes;
+        return slept;
+      }
+      const double start = Time::realtimeSinceStartup();
+      // A keepGoing condition is looked at again at least four times a second.
+      if (keepGoing) wait = wait < 0 ? 0.25 : std::min(wait, 0.25);
+      bool woke = Wait(wait);
+      slept += Time::realtimeSinceStartup() - start;
+      if (woke) {
+        ++stats.wakes;
+        return slept;
+      }
+      if (keepGoing && !keepGoing()) return slept;
+    }
+  }
 
   void ReadSizes() {
     int ww = 0, wh = 0;
@@ -72,24 +152,61 @@ struct Host::State {
     Input::SetScreenSize(pixelW, pixelH);
   }
 
-  // Draws the frame into the bound framebuffer.
-  void DrawFrame() {
+  // The framebuffer frames are drawn into: the offscreen one, the window's kept frame (made
+  // again at the window's size), or null for the window's own (no partial redraw).
+  render::RenderTarget* FrameTarget() {
+    if (mode == HostMode::Offscreen) return target.get();
+    if (!options.partialRedraw) return nullptr;
+    if (!kept || kept->Width() != pixelW || kept->Height() != pixelH) {
+      kept.reset();
+      kept = render::RenderTarget::Create(pixelW, pixelH);
+    }
+    return kept.get();
+  }
+
+  // Draws the frame into FrameTarget() (only what changed with partialRedraw), or into the
+  // bound framebuffer when that is null.
+  void DrawFrame(render::RenderTarget* into) {
     list.Clear();
     if (draw) draw(list);
     else ui::BuildDrawList(list);
-    renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    if (into && options.partialRedraw) {
+      renderer->RenderKept(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor, *into);
+    } else {
+      if (into) into->Bind();
+      renderer->Render(list, ui::ScreenViewport(pixelW, pixelH), options.clearColor);
+    }
+  }
+
+  // --show-redraws: a translucent wash over what was drawn again (the rectangle a partial
+  // redraw drew, or the whole window), on the window only (the kept frame stays clean), its
+  // hue changing with every drawn frame, so continuous redrawing flickers and a still screen
+  // keeps the colour of its last redraw.
+  void DrawRedrawTint(const render::PixelRect& redrawn) {
+    static constexpr media::Color32 kHues[] = {{255, 0, 160, 70}, {0, 200, 255, 70}};
+    if (redrawn.Empty()) return;
+    render::DrawList tint;
+    tint.AddRect({float(redrawn.x), float(redrawn.y), float(redrawn.width), float(redrawn.height)},
+                 kHues[stats.framesDrawn % 2]);
+    renderer->Render(tint, {float(pixelW), float(pixelH), pixelW, pixelH}, std::nullopt);
   }
 
   void RenderStep() {
+    if (onDemand && !loop.FrameDraws()) return;
     if (mode == HostMode::Window) {
+      ++stats.framesDrawn;
       SDL_GL_MakeCurrent(window, glContext);
+      render::RenderTarget* into = FrameTarget();
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      DrawFrame();
+      DrawFrame(into);
+      if (into) renderer->Present(*into, 0);
+      if (showRedraws)
+        DrawRedrawTint(into ? renderer->LastStats().redrawn : render::PixelRect{0, 0, pixelW, pixelH});
       SDL_GL_SwapWindow(window);
     } else if (mode == HostMode::Offscreen && options.renderEveryFrame) {
+      ++stats.framesDrawn;
       offscreen->MakeCurrent();
-      target->Bind();
-      DrawFrame();
+      DrawFrame(target.get());
     }
   }
 
@@ -121,6 +238,13 @@ struct Host::State {
       pacer.SetRate(dm.refresh_rate);
     pacer.SetVsync(vsync);
     SDL_StartTextInput();
+    wakeType = SDL_RegisterEvents(1);
+    if (wakeType == static_cast<Uint32>(-1)) {
+      wakeType = 0;  // no wake-up event: posted work is seen at the next deadline or event
+    } else {
+      wakeEventType = wakeType;
+      MainThreadQueue::SetWakeHandler(&PushWakeEvent);
+    }
     ReadSizes();
     events.onResize = [this](int, int) { ReadSizes(); };
     mode = HostMode::Window;
@@ -154,6 +278,7 @@ struct Host::State {
   void DropGraphics() {
     renderer.reset();
     target.reset();
+    kept.reset();
     offscreen.reset();
     if (glContext) SDL_GL_DeleteContext(glContext);
     glContext = nullptr;
@@ -209,8 +334,9 @@ std::unique_ptr<Host> Host::Open(Loop& loop, const HostOptions& options, std::st
       break;
   }
   State* raw = s.get();
+  raw->showRedraws = options.showRedraws;
   if (raw->mode == HostMode::Window)
-    raw->inputHook = loop.AddStepHook(FrameStep::Input, [raw] { raw->events.PumpAll(); }, InputHookOrder);
+    raw->inputHook = loop.AddStepHook(FrameStep::Input, [raw] { raw->InputStep(); }, InputHookOrder);
   if (raw->mode != HostMode::Headless)
     raw->renderHook = loop.AddStepHook(FrameStep::Render, [raw] { raw->RenderStep(); });
   Log::Info(std::string("platform: ") + HostModeName(raw->mode) + " " + std::to_string(raw->pixelW) + "x" +
@@ -225,6 +351,9 @@ int Host::PixelWidth() const { return state_->pixelW; }
 int Host::PixelHeight() const { return state_->pixelH; }
 bool Host::VsyncActive() const { return state_->vsync; }
 void Host::SetDrawCallback(DrawCallback draw) { state_->draw = std::move(draw); }
+const HostStats& Host::Stats() const { return state_->stats; }
+void Host::SetShowRedraws(bool show) { state_->showRedraws = show; }
+bool Host::ShowRedraws() const { return state_->showRedraws; }
 
 std::optional<media::Image> Host::Capture(std::string* error) {
   auto& s = *state_;
@@ -234,13 +363,14 @@ std::optional<media::Image> Host::Capture(std::string* error) {
   }
   if (s.mode == HostMode::Window) {
     SDL_GL_MakeCurrent(s.window, s.glContext);
+    render::RenderTarget* into = s.FrameTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.DrawFrame();  // into the back buffer; the next frame draws over it
+    s.DrawFrame(into);  // into the kept frame, or the back buffer (the next frame draws over it)
+    if (into) return into->ReadPixels();
     return render::ReadFramebuffer(s.pixelW, s.pixelH);
   }
   s.offscreen->MakeCurrent();
-  s.target->Bind();
-  s.DrawFrame();
+  s.DrawFrame(s.target.get());
   return s.target->ReadPixels();
 }
 
@@ -252,12 +382,14 @@ bool Host::CaptureToPng(const std::string& path, std::string* error) {
   }
   if (s.mode == HostMode::Window) {
     SDL_GL_MakeCurrent(s.window, s.glContext);
+    render::RenderTarget* into = s.FrameTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.DrawFrame(into);  // into the kept frame (left bound), or the back buffer
   } else {
     s.offscreen->MakeCurrent();
+    s.DrawFrame(s.target.get());
     s.target->Bind();
   }
-  s.DrawFrame();
   const int w = s.pixelW, h = s.pixelH;
   return media::SavePngBands(path, w, h, 64, [w, h](int top, int count, uint8_t* rows) {
     render::ReadFramebufferRowsTopDown(w, h, top, count, rows);
@@ -269,11 +401,17 @@ void Host::Run(const std::function<bool()>& keepGoing) {
   auto& s = *state_;
   RealClock clock;
   FramePacer idle(10);  // while paused (minimised, in the background)
+  s.onDemand = s.options.framesOnDemand && s.mode == HostMode::Window;
+  double slept = 0;
   while (!s.loop.QuitRequested() && (!keepGoing || keepGoing())) {
-    s.loop.Frame(clock.Step());
+    double dt = clock.Step();
+    s.loop.Frame(std::max(0.0, dt - slept), slept);
+    ++s.stats.framesRun;
     if (s.loop.AppPaused()) idle.EndFrame();
     else s.pacer.EndFrame();
+    slept = s.onDemand ? s.SleepUntilWanted(keepGoing) : 0;
   }
+  s.onDemand = false;
 }
 
 }  // namespace engine::platform

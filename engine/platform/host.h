@@ -15,9 +15,24 @@
 //     engine::Input (pointer, keys, text), pause / resume and quit (event_translator.h).
 //   FrameStep::Render: clears, draws every shown canvas (ui/draw.h) and swaps (Window);
 //     draws into the framebuffer (Offscreen, only with renderEveryFrame); nothing (Headless).
+// With partialRedraw (the default) frames are drawn by Renderer::RenderKept, only where they
+// changed: into a kept target of the window's size that is then copied to the window
+// (Window), or into the offscreen framebuffer itself, which Capture reads (Offscreen).
 // Input::SetScreenSize follows the drawable size (window resizes included), so the canvas
 // scaler always sees the real pixel size.
+//
+// Frames on demand (Run in a window, with framesOnDemand): after each frame the host asks
+// the loop whether another is wanted (Loop::NextFrameDemand, engine/scene/loop.h). When none
+// is, it sleeps on SDL_WaitEventTimeout up to the next deadline (rounded up to the next
+// millisecond, so never before it; no deadline: no limit). Any SDL event (input, expose,
+// resize, focus) marks the picture dirty and runs a frame at once; work posted to the
+// MainThreadQueue (the HTTP worker's completions) wakes the wait with an SDL user event.
+// The time slept is handed to the next frame as idle time (Loop::Frame). Frames that the
+// loop says need no drawing (Loop::FrameDraws) skip the render step, swap included.
+// Headless and offscreen Run, and whoever steps Loop::Frame itself (tests, the test driver,
+// benchmarks), run every frame on their own clock and every render step draws as before.
 // Main thread only. One Host per process.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +67,22 @@ struct HostOptions {
   // only drawn when Capture() asks, which keeps software-rendered test runs fast.
   bool renderEveryFrame = false;
   media::Color clearColor = media::Color::Black();
+  // Redraw only what changed since the last frame (renderer.h, RenderKept); off, every
+  // frame is drawn whole.
+  bool partialRedraw = true;
+  // Window: Run() sleeps while no frame is wanted (see above). Off, and in the other modes:
+  // a frame every display interval on the real clock.
+  bool framesOnDemand = true;
+  // Debug (Window): a translucent wash over what each drawn frame drew again, its hue
+  // alternating from one drawn frame to the next; a still screen keeps its last wash.
+  bool showRedraws = false;
+};
+
+// Counters of Run() (benchmarks).
+struct HostStats {
+  int64_t framesRun = 0;    // Loop::Frame calls
+  int64_t framesDrawn = 0;  // render steps that drew (and swapped, in a window)
+  int64_t wakes = 0;        // sleeps ended by an event, posted work or a deadline
 };
 
 class Host {
@@ -71,6 +102,10 @@ class Host {
   int PixelWidth() const;
   int PixelHeight() const;
   bool VsyncActive() const;
+  const HostStats& Stats() const;
+  // The --show-redraws wash (HostOptions::showRedraws), switchable at run time.
+  void SetShowRedraws(bool show);
+  bool ShowRedraws() const;
 
   // What the render step draws; the default draws every shown root canvas (ui/draw.h).
   // The list's coordinates are window pixels, origin bottom-left.

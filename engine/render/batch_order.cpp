@@ -29,17 +29,20 @@ struct Group {
   size_t batch;
   Box bounds;
   bool barrier;  // writes the stencil: nothing moves across it
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // (first, count) in the list's indices
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // (first, count) in the list's indices, or
+                                                      // in `extra` with kExtra set on first
 };
 
 // How far back a batch looks for a group to join (keeps long lists linear).
 constexpr size_t kLookBack = 48;
+constexpr uint32_t kExtra = 0x80000000u;
 
 }  // namespace
 
 std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
-                                     std::vector<uint32_t>& indices, const std::vector<uint32_t>& skip) {
-  size_t nextSkip = 0;
+                                     std::vector<uint32_t>& indices, const std::vector<QuadSwap>& swaps,
+                                     const std::vector<uint32_t>& extra) {
+  size_t nextSwap = 0;
   const auto& batches = list.Batches();
   const auto& idx = list.Indices();
   const auto& vertices = list.Vertices();
@@ -80,12 +83,14 @@ std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, ui
       join = &groups.back();
     }
     join->bounds.Add(box);
-    // The range without the skipped quads inside it.
+    // The range with the swapped quads inside it replaced.
     const uint32_t end = first + count;
-    while (nextSkip < skip.size() && skip[nextSkip] < first) ++nextSkip;
-    for (; nextSkip < skip.size() && skip[nextSkip] + 6 <= end; ++nextSkip) {
-      if (skip[nextSkip] > first) join->ranges.emplace_back(first, skip[nextSkip] - first);
-      first = skip[nextSkip] + 6;
+    while (nextSwap < swaps.size() && swaps[nextSwap].quad < first) ++nextSwap;
+    for (; nextSwap < swaps.size() && swaps[nextSwap].quad + 6 <= end; ++nextSwap) {
+      const QuadSwap& q = swaps[nextSwap];
+      if (q.quad > first) join->ranges.emplace_back(first, q.quad - first);
+      if (q.count > 0) join->ranges.emplace_back(q.first | kExtra, q.count);
+      first = q.quad + 6;
     }
     if (end > first) join->ranges.emplace_back(first, end - first);
   }
@@ -94,7 +99,11 @@ std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, ui
   indices.clear();
   for (const Group& g : groups) {
     MergedDraw d{g.batch, uint32_t(indices.size()), 0};
-    for (auto [first, count] : g.ranges) indices.insert(indices.end(), idx.begin() + first, idx.begin() + first + count);
+    for (auto [first, count] : g.ranges) {
+      const auto& from = first & kExtra ? extra : idx;
+      const uint32_t at = first & ~kExtra;
+      indices.insert(indices.end(), from.begin() + at, from.begin() + at + count);
+    }
     d.indexCount = uint32_t(indices.size()) - d.firstIndex;
     draws.push_back(d);
   }

@@ -16,10 +16,19 @@ struct MergedDraw {
   uint32_t indexCount = 0;
 };
 
+// A quad (the 6 indices from `quad` in the list) drawn as indices [first, first + count) of
+// another index list instead; count 0 leaves it out.
+struct QuadSwap {
+  uint32_t quad = 0;
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
 // Groups the batches from `firstBatch` on (that one starting at `firstIndex`), writes their
 // indices group after group into `indices` and returns the groups in drawing order. The
-// quads (6 indices) starting at the indices in `skip` (ascending) are left out.
+// quads in `swaps` (ascending) are replaced by their indices in `extra`.
 std::vector<MergedDraw> MergeBatches(const DrawList& list, size_t firstBatch, uint32_t firstIndex,
-                                     std::vector<uint32_t>& indices, const std::vector<uint32_t>& skip = {});
+                                     std::vector<uint32_t>& indices, const std::vector<QuadSwap>& swaps = {},
+                                     const std::vector<uint32_t>& extra = {});
 
 }  // namespace engine::render

@@ -8,6 +8,7 @@ void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+  items_.clear();
   clipStack_.clear();
   masks_.clear();
   maskDepth_ = 0;
@@ -77,6 +78,8 @@ void DrawList::Append(const std::shared_ptr<media::Texture>& texture, std::span<
     batches_.back().opaque &= opaque;
   }
   auto base = uint32_t(vertices_.size());
+  items_.push_back({uint32_t(batches_.size() - 1), uint32_t(indices_.size()), uint32_t(indices.size()), base,
+                    uint32_t(vertices.size()), RectF{x0, y0, x1 - x0, y1 - y0}});
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
   for (uint32_t i : indices) {
     if (i < vertices.size()) indices_.push_back(base + i);

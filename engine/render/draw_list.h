@@ -70,6 +70,17 @@ struct DrawBatch {
   bool opaque = false;
 };
 
+// One piece of geometry as it was added (a quad, a mesh, a mask shape's replay), in drawing
+// order: what the renderer compares between frames to find what changed (damage.h).
+struct DrawItem {
+  uint32_t batch = 0;        // index into Batches()
+  uint32_t firstIndex = 0;   // its indices: [firstIndex, firstIndex + indexCount)
+  uint32_t indexCount = 0;
+  uint32_t firstVertex = 0;  // its vertices: [firstVertex, firstVertex + vertexCount)
+  uint32_t vertexCount = 0;
+  RectF bounds;              // of its vertices, canvas units, before the clip
+};
+
 class DrawList {
  public:
   void Clear();
@@ -96,6 +107,7 @@ class DrawList {
   const std::vector<Vertex>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }
   const std::vector<DrawBatch>& Batches() const { return batches_; }
+  const std::vector<DrawItem>& Items() const { return items_; }
   bool Empty() const { return indices_.empty(); }
 
  private:
@@ -115,6 +127,7 @@ class DrawList {
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<DrawBatch> batches_;
+  std::vector<DrawItem> items_;
   std::vector<RectF> clipStack_;
   std::vector<MaskRecord> masks_;  // open masks; back() is being written between BeginMask and EndMask
   int maskDepth_ = 0;

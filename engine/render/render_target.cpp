@@ -1,11 +1,15 @@
 #include "engine/render/render_target.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "engine/render/gl.h"
 
 namespace engine::render {
+namespace {
+std::atomic<uint64_t> gNextSerial{1};
+}
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -15,6 +19,7 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, std::s
   std::unique_ptr<RenderTarget> t(new RenderTarget());
   t->width_ = width;
   t->height_ = height;
+  t->serial_ = gNextSerial++;
   glGenFramebuffers(1, &t->fbo_);
   glGenRenderbuffers(1, &t->color_);
   glGenRenderbuffers(1, &t->depthStencil_);

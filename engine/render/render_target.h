@@ -3,6 +3,7 @@
 // draws with depth), falling back to 24/8 depth-stencil where a stencil-only buffer is not
 // renderable. Needs a current GLES3 context; create, use and destroy it with that context
 // current.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ class RenderTarget {
   void Bind();
   // The colour buffer, row 0 = bottom (see media/image.h). Binds the target.
   media::Image ReadPixels();
+  // The GL framebuffer name, and a number no other target of the process has had (a target
+  // made again at the same address is still another target).
+  unsigned Framebuffer() const { return fbo_; }
+  uint64_t Serial() const { return serial_; }
   // Bytes of its colour and stencil (or depth-stencil) buffers.
   size_t Bytes() const { return size_t(width_) * size_t(height_) * size_t(4 + stencilBytes_); }
 
@@ -33,6 +38,7 @@ class RenderTarget {
   unsigned fbo_ = 0;
   unsigned color_ = 0;
   unsigned depthStencil_ = 0;
+  uint64_t serial_ = 0;
   int stencilBytes_ = 4;  // bytes a pixel of depthStencil_
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/batch_order.h"
 #include "engine/render/covered_start.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_target.h"
 
 namespace engine::render {
 namespace {
@@ -126,6 +127,19 @@ struct Renderer::State {
   std::shared_ptr<DeleteQueue> deletes = std::make_shared<DeleteQueue>();
   RenderStats stats;
   std::vector<uint32_t> mergedIndices;  // this frame's indices in drawing order
+  std::vector<Vertex> extraVertices;    // the pieces of cut rectangles, after the list's vertices
+  std::vector<uint32_t> extraIndices;
+  // Partial redraw: the frame last drawn by RenderKept and where.
+  DamageTracker damage;
+  uint64_t keptSerial = 0;
+  std::optional<media::Color> keptClear;
+  bool showRedraws = false;
+
+  void CountFill(const DrawList& list, const Viewport& vp, size_t firstBatch, uint32_t firstIndex,
+                 const std::vector<uint32_t>& hidden, const PixelRect* only);
+  void DiscountCuts(const DrawList& list, const Viewport& vp, const std::vector<RectCut>& cuts, const PixelRect* only);
+  void Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear, const PixelRect* only,
+            Renderer& r);
 
   void FlushDeletes() {
     std::vector<GLuint> names;
@@ -275,20 +289,167 @@ bool Renderer::Upload(media::Texture& texture) {
 void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear) {
   State& s = *state_;
   s.stats = {};
+  s.stats.redrawn = {0, 0, vp.pixelWidth, vp.pixelHeight};
+  s.Draw(list, vp, clear, nullptr, *this);
+}
+
+void Renderer::InvalidateKept() { state_->damage.Reset(); }
+void Renderer::SetShowRedraws(bool show) { state_->showRedraws = show; }
+bool Renderer::ShowRedraws() const { return state_->showRedraws; }
+
+void Renderer::RenderKept(const DrawList& list, const Viewport& vp, media::Color clear, RenderTarget& kept) {
+  State& s = *state_;
+  s.stats = {};
+  kept.Bind();
+  const bool sameTarget = kept.Serial() == s.keptSerial && s.keptClear && s.keptClear->r == clear.r &&
+                          s.keptClear->g == clear.g && s.keptClear->b == clear.b && s.keptClear->a == clear.a;
+  if (!sameTarget) s.damage.Reset();
+  s.keptSerial = kept.Serial();
+  s.keptClear = clear;
+  const PixelRect whole{0, 0, vp.pixelWidth, vp.pixelHeight};
+  std::optional<PixelRect> damage;
+  if (vp.canvasWidth > 0 && vp.canvasHeight > 0 && vp.pixelWidth == kept.Width() && vp.pixelHeight == kept.Height())
+    damage = s.damage.Update(list, vp.canvasWidth, vp.canvasHeight, vp.pixelWidth, vp.pixelHeight);
+  else
+    s.damage.Reset();
+  if (damage && damage->Empty()) {
+    s.stats.partial = true;
+    s.stats.redrawn = {};
+    s.FlushDeletes();
+    return;
+  }
+  if (damage && damage->Area() * 2 <= whole.Area()) {
+    s.stats.partial = true;
+    s.stats.redrawn = *damage;
+    s.Draw(list, vp, clear, &*damage, *this);
+  } else {
+    s.stats.redrawn = whole;
+    s.Draw(list, vp, clear, nullptr, *this);
+  }
+}
+
+void Renderer::Present(const RenderTarget& kept, unsigned framebuffer) {
+  State& s = *state_;
+  const int w = kept.Width(), h = kept.Height();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const PixelRect& d = s.stats.redrawn;
+  if (!s.showRedraws || d.Empty()) return;
+  // A translucent tint over the redrawn rectangle, in pixels (canvas = target).
+  DrawList tint;
+  tint.AddRect({float(d.x), float(d.y), float(d.width), float(d.height)}, Color32{255, 0, 160, 70});
+  const RenderStats stats = s.stats;
+  s.Draw(tint, {float(w), float(h), w, h}, std::nullopt, nullptr, *this);
+  s.stats = stats;
+}
+
+void Renderer::State::CountFill(const DrawList& list, const Viewport& vp, size_t firstBatch, uint32_t firstIndex,
+                                const std::vector<uint32_t>& hidden, const PixelRect* only) {
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  const auto& vs = list.Vertices();
+  const auto& is = list.Indices();
+  size_t nextHidden = 0;
+  for (const DrawItem& it : list.Items()) {
+    if (it.batch < firstBatch || (it.batch == firstBatch && it.firstIndex < firstIndex)) continue;
+    while (nextHidden < hidden.size() && hidden[nextHidden] < it.firstIndex) ++nextHidden;
+    if (nextHidden < hidden.size() && hidden[nextHidden] == it.firstIndex) continue;
+    const DrawBatch& b = list.Batches()[it.batch];
+    float x0 = it.bounds.x * sx, y0 = it.bounds.y * sy, x1 = it.bounds.XMax() * sx, y1 = it.bounds.YMax() * sy;
+    const float whole = (x1 - x0) * (y1 - y0);
+    if (b.clip) {
+      x0 = std::max(x0, b.clip->x * sx), y0 = std::max(y0, b.clip->y * sy);
+      x1 = std::min(x1, b.clip->XMax() * sx), y1 = std::min(y1, b.clip->YMax() * sy);
+    }
+    if (only) {
+      x0 = std::max(x0, float(only->x)), y0 = std::max(y0, float(only->y));
+      x1 = std::min(x1, float(only->x + only->width)), y1 = std::min(y1, float(only->y + only->height));
+    }
+    if (x1 <= x0 || y1 <= y0 || whole <= 0) continue;
+    double area = 0;
+    for (uint32_t i = it.firstIndex; i + 3 <= it.firstIndex + it.indexCount; i += 3) {
+      const Vertex &a = vs[is[i]], &c = vs[is[i + 1]], &d = vs[is[i + 2]];
+      area += std::abs((c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y)) * 0.5 * sx * sy;
+    }
+    area *= (x1 - x0) * (y1 - y0) / whole;  // the part the clip leaves
+    stats.shadedPixels += area;
+    if (!b.opaque && b.stencil.colorWrite) stats.blendedPixels += area;
+    if (b.texture) stats.texturedPixels += area;
+  }
+}
+
+// What the cut rectangles no longer fill: their whole area (cut to clip and damage) less
+// their pieces'.
+void Renderer::State::DiscountCuts(const DrawList& list, const Viewport& vp, const std::vector<RectCut>& cuts,
+                                   const PixelRect* only) {
+  if (cuts.empty()) return;
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  size_t bi = 0;
+  const auto& batches = list.Batches();
+  for (const RectCut& c : cuts) {
+    while (bi + 1 < batches.size() && batches[bi].firstIndex + batches[bi].indexCount <= c.quad) ++bi;
+    float cx0 = -1e30f, cy0 = -1e30f, cx1 = 1e30f, cy1 = 1e30f;
+    if (batches[bi].clip) {
+      const RectF& k = *batches[bi].clip;
+      cx0 = k.x * sx, cy0 = k.y * sy, cx1 = k.XMax() * sx, cy1 = k.YMax() * sy;
+    }
+    if (only) {
+      cx0 = std::max(cx0, float(only->x)), cy0 = std::max(cy0, float(only->y));
+      cx1 = std::min(cx1, float(only->x + only->width)), cy1 = std::min(cy1, float(only->y + only->height));
+    }
+    auto area = [&](float x0, float y0, float x1, float y1) {
+      x0 = std::max(x0 * sx, cx0), y0 = std::max(y0 * sy, cy0), x1 = std::min(x1 * sx, cx1), y1 = std::min(y1 * sy, cy1);
+      return x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0.0;
+    };
+    const Vertex& a = list.Vertices()[list.Indices()[c.quad]];
+    float x0 = a.x, y0 = a.y, x1 = a.x, y1 = a.y;
+    for (uint32_t k = c.quad; k < c.quad + 6; ++k) {
+      const Vertex& v = list.Vertices()[list.Indices()[k]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    double saved = area(x0, y0, x1, y1);
+    for (size_t v = 0; v + 4 <= c.pieces.size(); v += 4) saved -= area(c.pieces[v].x, c.pieces[v].y, c.pieces[v + 2].x, c.pieces[v + 2].y);
+    stats.shadedPixels -= saved;
+    if (!batches[bi].opaque) stats.blendedPixels -= saved;
+    ++stats.cutRects;
+  }
+}
+
+void Renderer::State::Draw(const DrawList& list, const Viewport& vp, std::optional<media::Color> clear,
+                           const PixelRect* only, Renderer& r) {
+  State& s = *this;
   s.FlushDeletes();
 
   glViewport(0, 0, vp.pixelWidth, vp.pixelHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
+  // A partial redraw cuts everything, the clears included, to the damaged rectangle.
+  if (only) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(only->x, only->y, only->width, only->height);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // A canvas-wide opaque quad hides what comes before it: clear to its colour instead
   // (the same pixels, without shading the whole target twice).
+  // In a partial redraw, a quad covering the whole damaged rectangle is drawn instead of
+  // the clear: with the scissor on, GL clears by drawing a quad anyway.
   std::optional<CoveredStart> start;
-  if (!list.Empty() && vp.canvasWidth > 0 && vp.canvasHeight > 0)
-    start = FindCoveredStart(list, vp.canvasWidth, vp.canvasHeight);
-  if (start) {
+  if (!list.Empty() && vp.canvasWidth > 0 && vp.canvasHeight > 0) {
+    if (only) {
+      const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+      start = FindCoveredStart(list, RectF{only->x / sx, only->y / sy, only->width / sx, only->height / sy});
+    } else {
+      start = FindCoveredStart(list, vp.canvasWidth, vp.canvasHeight);
+    }
+  }
+  if (start && only) {
+    clear.reset();
+  } else if (start) {
     const Color32 c = start->clearColor;
     clear = media::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
   }
@@ -306,7 +467,10 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (mask) glClear(mask);
-  if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) return;
+  if (list.Empty() || vp.canvasWidth <= 0 || vp.canvasHeight <= 0) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -318,26 +482,62 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
   int current = -1;
   bool opaqueState = false;  // blending is on
   GLuint boundTexture = ~0u;
-  bool scissorOn = false, stencilOn = false, stencilSet = false, colorWrite = true;
+  bool scissorOn = only != nullptr, stencilOn = false, stencilSet = false, colorWrite = true;
   std::array<int, 4> scissorBox{-1, -1, -1, -1};
+  if (only) scissorBox = {only->x, only->y, only->width, only->height};
   StencilState stencilState;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(s.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(Vertex)), list.Vertices().data(),
-               GL_STREAM_DRAW);
   const size_t firstBatch = start ? start->batch : 0;
-  // Quads painting the clear colour where only the clear is are left out (covered_start.h);
-  // batches that can join an earlier one without a pixel changing do (batch_order.h).
+  // Quads painting the clear colour where only the clear is are left out, rectangles partly
+  // hidden by later opaque ones are drawn as their visible pieces (covered_start.h); batches
+  // that can join an earlier one without a pixel changing do (batch_order.h).
   const std::vector<uint32_t> hidden = start ? FindClearColourQuads(list, *start) : std::vector<uint32_t>{};
+  const uint32_t firstIndex = !start ? 0 : only ? start->quadIndex : start->index;
+  const float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
+  const std::vector<RectCut> cuts =
+      s.options.cutCoveredRects ? CutCoveredRects(list, firstBatch, firstIndex, hidden, sx, sy) : std::vector<RectCut>{};
+  std::vector<QuadSwap> swaps;
+  s.extraVertices.clear();
+  s.extraIndices.clear();
+  {
+    size_t h = 0, c = 0;
+    const auto base = uint32_t(list.Vertices().size());
+    while (h < hidden.size() || c < cuts.size()) {
+      if (c == cuts.size() || (h < hidden.size() && hidden[h] < cuts[c].quad)) {
+        swaps.push_back({hidden[h++], 0, 0});
+        continue;
+      }
+      const RectCut& cut = cuts[c++];
+      QuadSwap q{cut.quad, uint32_t(s.extraIndices.size()), 0};
+      for (size_t v = 0; v + 4 <= cut.pieces.size(); v += 4) {
+        const uint32_t bl = base + uint32_t(s.extraVertices.size() + v);
+        for (uint32_t k : {bl, bl + 1, bl + 2, bl, bl + 2, bl + 3}) s.extraIndices.push_back(k);
+      }
+      q.count = uint32_t(s.extraIndices.size()) - q.first;
+      s.extraVertices.insert(s.extraVertices.end(), cut.pieces.begin(), cut.pieces.end());
+      swaps.push_back(q);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  const auto listBytes = GLsizeiptr(list.Vertices().size() * sizeof(Vertex));
+  const auto extraBytes = GLsizeiptr(s.extraVertices.size() * sizeof(Vertex));
+  if (extraBytes == 0) {
+    glBufferData(GL_ARRAY_BUFFER, listBytes, list.Vertices().data(), GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, listBytes + extraBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, listBytes, list.Vertices().data());
+    glBufferSubData(GL_ARRAY_BUFFER, listBytes, extraBytes, s.extraVertices.data());
+  }
   const std::vector<MergedDraw> draws =
-      MergeBatches(list, firstBatch, start ? start->index : 0, s.mergedIndices, hidden);
+      MergeBatches(list, firstBatch, firstIndex, s.mergedIndices, swaps, s.extraIndices);
   s.stats.batches = int(list.Batches().size() - firstBatch);
+  s.CountFill(list, vp, firstBatch, firstIndex, hidden, only);
+  s.DiscountCuts(list, vp, cuts, only);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.mergedIndices.size() * sizeof(uint32_t)),
                s.mergedIndices.data(), GL_STREAM_DRAW);
 
-  float sx = float(vp.pixelWidth) / vp.canvasWidth, sy = float(vp.pixelHeight) / vp.canvasHeight;
   const auto& batches = list.Batches();
   for (const MergedDraw& d : draws) {
     const DrawBatch& b = batches[d.batch];
@@ -345,7 +545,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     if (count == 0) continue;
     GLuint tex = s.white;
     if (b.texture) {
-      if (!Upload(*b.texture)) {
+      if (!r.Upload(*b.texture)) {
         ++s.stats.skippedBatches;
         continue;
       }
@@ -364,6 +564,7 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
     if (kind != kColorProgram && tex != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, tex);
       boundTexture = tex;
+      ++s.stats.textureBinds;
     }
     std::array<int, 4> box{0, 0, 0, 0};
     if (b.clip) {
@@ -371,12 +572,23 @@ void Renderer::Render(const DrawList& list, const Viewport& vp, std::optional<me
       int x1 = int(std::floor(b.clip->XMax() * sx + 0.5f)), y1 = int(std::floor(b.clip->YMax() * sy + 0.5f));
       box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    if (bool(b.clip) != scissorOn) {
-      if (b.clip) glEnable(GL_SCISSOR_TEST);
-      else glDisable(GL_SCISSOR_TEST);
-      scissorOn = bool(b.clip);
+    if (only) {
+      // The batch's clip cut to the damage (the whole damage without a clip).
+      int x0 = only->x, y0 = only->y, x1 = only->x + only->width, y1 = only->y + only->height;
+      if (b.clip) {
+        x0 = std::max(x0, box[0]), y0 = std::max(y0, box[1]);
+        x1 = std::min(x1, box[0] + box[2]), y1 = std::min(y1, box[1] + box[3]);
+      }
+      if (x1 <= x0 || y1 <= y0) continue;  // wholly outside the damage
+      box = {x0, y0, x1 - x0, y1 - y0};
     }
-    if (b.clip && box != scissorBox) {
+    const bool scissor = b.clip || only;
+    if (scissor != scissorOn) {
+      if (scissor) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn = scissor;
+    }
+    if (scissor && box != scissorBox) {
       glScissor(box[0], box[1], box[2], box[3]);
       scissorBox = box;
     }

@@ -23,9 +23,8 @@ struct WhiteCross {
   float left = 0, bottom = 0, right = 0, top = 0;
 };
 
-WhiteCross FindWhiteCross(const media::Sprite& sprite) {
+WhiteCross FindWhiteCross(const media::Sprite& sprite, const media::SpriteBorder& bd) {
   WhiteCross none;
-  const media::SpriteBorder& bd = sprite.Border();
   none.left = bd.left, none.bottom = bd.bottom, none.right = bd.right, none.top = bd.top;
   const std::shared_ptr<media::Texture>& tex = sprite.GetTexture();
   if (!tex || tex->Format() != media::TextureFormat::RGBA8) return none;
@@ -94,28 +93,11 @@ WhiteCross FindWhiteCross(const media::Sprite& sprite) {
   return cross;
 }
 
-}  // namespace
 
-void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color) {
-  if (!sprite.CanDraw()) return;
-  list.AddQuad(sprite.GetTexture(), rect, sprite.UvRect(), color);
-}
-
-float SlicedUnitsPerPixel(const media::Sprite& sprite, float referencePixelsPerUnit) {
-  return referencePixelsPerUnit / sprite.PixelsPerUnit();
-}
-
-void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color, float unitsPerPixel,
-                        bool fillCenter) {
-  if (!sprite.CanDraw()) return;
-  const media::SpriteBorder& b = sprite.Border();
-  if (b.IsZero()) {
-    AppendSprite(list, sprite, rect, color);
-    return;
-  }
-  // Border sizes in canvas units, shrunk together when the rect is too small.
-  float l = b.left * unitsPerPixel, r = b.right * unitsPerPixel;
-  float bo = b.bottom * unitsPerPixel, t = b.top * unitsPerPixel;
+// The nine cells of `b` (texels) over rect, the borders l, r, bo, t canvas units wide.
+void AppendNineCells(DrawList& list, const media::Sprite& sprite, const media::SpriteBorder& b, RectF rect,
+                     Color32 color, float l, float r, float bo, float t, bool fillCenter) {
+  // Border sizes shrunk together when the rect is too small.
   if (l + r > rect.width && l + r > 0) {
     float k = rect.width / (l + r);
     l *= k;
@@ -134,7 +116,9 @@ void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect,
   const float us[4] = {uv0.x, uv1.x, uv2.x, uv3.x};
   const float vs[4] = {uv0.y, uv1.y, uv2.y, uv3.y};
 
-  const WhiteCross cross = fillCenter && xs[2] > xs[1] && ys[2] > ys[1] ? FindWhiteCross(sprite) : WhiteCross{};
+  // A pill (borders met along one axis) has no centre cell but still a plain band across the
+  // other: the two stubs, or the centre row grown into the side edges.
+  const WhiteCross cross = fillCenter && (xs[2] > xs[1] || ys[2] > ys[1]) ? FindWhiteCross(sprite, b) : WhiteCross{};
   if (!cross.centre) {
     Vertex vertices[16];
     for (int j = 0; j < 4; ++j) {
@@ -194,5 +178,99 @@ void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect,
   append(kPlain, 3, nullptr);
   append(kTextured, 8, sprite.GetTexture());
 }
+
+// The largest centred rectangle of a sprite without borders whose texels, and the ring
+// filtering reaches around it, are all opaque white (the inside of a disc), as borders in
+// texels: drawn as nine cells, that part is plain colour. Zero when it would be small.
+// Remembered per texture revision, like the cross.
+media::SpriteBorder FindWhiteCore(const media::Sprite& sprite) {
+  const std::shared_ptr<media::Texture>& tex = sprite.GetTexture();
+  if (!tex || tex->Format() != media::TextureFormat::RGBA8) return {};
+  const RectF& sr = sprite.Rect();
+  struct Entry {
+    std::weak_ptr<media::Texture> texture;
+    uint64_t revision;
+    RectF rect;
+    media::SpriteBorder core;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> known;
+  std::lock_guard lock(mutex);
+  for (auto it = known.begin(); it != known.end();) {
+    auto t = it->texture.lock();
+    if (!t) {
+      it = known.erase(it);
+      continue;
+    }
+    const RectF& r = it->rect;
+    if (t == tex && it->revision == tex->Revision() && r.x == sr.x && r.y == sr.y && r.width == sr.width &&
+        r.height == sr.height)
+      return it->core;
+    ++it;
+  }
+  if (!tex->HasCpuData() || sr.width < 16 || sr.height < 16) return {};
+  const int w = tex->Width(), h = tex->Height();
+  const int x0 = int(std::ceil(sr.x)), y0 = int(std::ceil(sr.y));
+  const int x1 = int(std::floor(sr.x + sr.width)), y1 = int(std::floor(sr.y + sr.height));
+  if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || x1 - x0 < 16 || y1 - y0 < 16) return {};
+  const auto& px = tex->CpuData();
+  auto white = [&](int xa, int ya, int xb, int yb) {
+    for (int y = ya; y < yb; ++y)
+      for (int x = xa; x < xb; ++x) {
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) return false;
+      }
+    return true;
+  };
+  // Grow a centred square (a rectangle of the sprite's proportions) one texel a side at a
+  // time; the white part tested is a texel wider than the plain part on every side.
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  int k = 0;
+  while (cx - k - 2 >= x0 && cy - k - 2 >= y0 && cx + k + 2 <= x1 && cy + k + 2 <= y1 &&
+         white(cx - k - 2, cy - k - 2, cx + k + 2, cy + k + 2))
+    ++k;
+  media::SpriteBorder core;
+  // Worth it when the plain square is at least a third of the sprite's width.
+  if (3 * 2 * k >= x1 - x0) {
+    core.left = float(cx - k) - sr.x, core.right = sr.x + sr.width - float(cx + k);
+    core.bottom = float(cy - k) - sr.y, core.top = sr.y + sr.height - float(cy + k);
+  }
+  known.push_back({tex, tex->Revision(), sr, core});
+  return core;
+}
+
+}  // namespace
+
+void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color) {
+  if (!sprite.CanDraw()) return;
+  const RectF& sr = sprite.Rect();
+  const media::SpriteBorder core = sr.width > 0 && sr.height > 0 && rect.width > 0 && rect.height > 0
+                                       ? FindWhiteCore(sprite)
+                                       : media::SpriteBorder{};
+  if (core.IsZero()) {
+    list.AddQuad(sprite.GetTexture(), rect, sprite.UvRect(), color);
+    return;
+  }
+  const float kx = rect.width / sr.width, ky = rect.height / sr.height;
+  AppendNineCells(list, sprite, core, rect, color, core.left * kx, core.right * kx, core.bottom * ky, core.top * ky,
+                  true);
+}
+
+float SlicedUnitsPerPixel(const media::Sprite& sprite, float referencePixelsPerUnit) {
+  return referencePixelsPerUnit / sprite.PixelsPerUnit();
+}
+
+void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color, float unitsPerPixel,
+                        bool fillCenter) {
+  if (!sprite.CanDraw()) return;
+  const media::SpriteBorder& b = sprite.Border();
+  if (b.IsZero()) {
+    AppendSprite(list, sprite, rect, color);
+    return;
+  }
+  AppendNineCells(list, sprite, b, rect, color, b.left * unitsPerPixel, b.right * unitsPerPixel,
+                  b.bottom * unitsPerPixel, b.top * unitsPerPixel, fillCenter);
+}
+
 
 }  // namespace engine::render

@@ -6,7 +6,8 @@
 
 namespace engine::render {
 
-// The whole sprite stretched over rect.
+// The whole sprite stretched over rect. When its middle is opaque white (the inside of a
+// disc), that part is drawn in plain colour, as below: the same pixels, cheaper to fill.
 void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color);
 
 // Nine-slice: the corners keep their size (border pixels * unitsPerPixel canvas
@@ -14,7 +15,8 @@ void AppendSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color
 // fillCenter is false). When rect is smaller than two borders, the borders
 // shrink in proportion so they meet. A sprite without borders draws as simple.
 // Where the sprite is opaque white (the centre, and the edges up to their rim, on a
-// rounded panel) the geometry is plain colour instead of textured: the same pixels,
+// rounded panel, and between the caps of a pill) the geometry is plain colour instead of
+// textured: the same pixels,
 // cheaper to fill. That needs the texture's CPU pixels the first time a sprite is seen
 // (they are there until the first upload); without them everything is textured.
 void AppendSlicedSprite(DrawList& list, const media::Sprite& sprite, RectF rect, Color32 color,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/static_resets.h"
@@ -116,6 +117,7 @@ void Loop::DeactivateObjects(const std::vector<SceneObject*>& changed) {
 void Loop::ActivateComponent(Component* c) {
   if (c->activeNow_ || c->destroyed_) return;
   c->activeNow_ = true;
+  MarkDirty(c->owner_);
   if (!c->inFrameList_ && !c->inPending_) {
     c->inPending_ = true;
     pendingAdd_.push_back(c);
@@ -127,6 +129,7 @@ void Loop::ActivateComponent(Component* c) {
 void Loop::DeactivateComponent(Component* c) {
   if (!c->activeNow_) return;
   c->activeNow_ = false;
+  MarkDirty(c->owner_);
   c->OnDeactivate();
 }
 
@@ -387,24 +390,60 @@ void Loop::RunHooks(FrameStep step, bool beforeBuiltin) {
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
-void Loop::Frame(double dt) {
+void Loop::MarkDirty(const SceneObject*) {
+  ++dirtyMarks_;
+  if (beforeRender_) drawWanted_ = true, settle_ = true;
+  else pendingDraw_ = true;
+}
+
+void Loop::RequestFrameAt(double time) {
+  if (!std::isfinite(time)) return;
+  for (double d : deadlines_)
+    if (std::fabs(d - time) < 1e-9) return;
+  deadlines_.push_back(time);
+}
+
+Loop::FrameDemand Loop::NextFrameDemand() const {
+  FrameDemand d;
+  auto tasks = scheduler_.NextDemand();
+  d.at = tasks.deadline;
+  for (double t : deadlines_) d.at = std::min(d.at, t);
+  d.now = pendingDraw_ || requested_ || settle_ || tasks.wantsFrame || MainThreadQueue::HasPending() ||
+          Input::PushCount() != inputSeen_ || d.at <= time_ + 1e-6;
+  return d;
+}
+
+void Loop::Frame(double dt, double idleSeconds) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+  if (!(idleSeconds >= 0) || !std::isfinite(idleSeconds)) idleSeconds = 0;
   if (clampNextFrame_) {
-    dt = std::min(dt, Time::ResumeDeltaTime);
+    dt = std::min(dt + idleSeconds, Time::ResumeDeltaTime);
+    idleSeconds = 0;
     clampNextFrame_ = false;
   }
-  dt = std::min(dt, Time::MaxDeltaTime);
+  dt = std::min(dt, Time::MaxDeltaTime) + idleSeconds;
   ++frame_;
   time_ += dt;
   Time::Current() = {dt, time_, frame_};
   CurrentLoop() = this;
   TaskScheduler::Current() = &scheduler_;
   scheduler_.BeginFrame(frame_, time_);
+  // What this frame owes the picture: marks since the last render, requests, deadlines reached.
+  drawWanted_ = pendingDraw_ || requested_;
+  pendingDraw_ = requested_ = settle_ = false;
+  // Deadlines hold for one frame: whoever still needs one asks again in the frame it runs.
+  for (double t : deadlines_)
+    if (t <= time_ + 1e-6) drawWanted_ = true;
+  deadlines_.clear();
+  beforeRender_ = true;
+  const uint64_t resumes = scheduler_.ResumeCount();
 
-  // 1. input
+  // 1. input (events pushed before this frame or by the host in this step are this frame's)
   RunHooks(FrameStep::Input, false);
+  if (Input::PushCount() != inputSeen_) drawWanted_ = true;
+  inputSeen_ = Input::PushCount();
   // 2. completions
-  MainThreadQueue::Drain();
+  if (MainThreadQueue::Drain() > 0) drawWanted_ = true;
   RunHooks(FrameStep::Completions, false);
   // 3. starts (components activated by a start start in the same step)
   while (!startQueue_.empty()) {
@@ -436,9 +475,14 @@ void Loop::Frame(double dt) {
   }
   RunHooks(FrameStep::Late, false);
   // 6. render
+  if (scheduler_.ResumeCount() != resumes) drawWanted_ = true;
+  frameDraws_ = drawWanted_;
+  beforeRender_ = false;
   RunHooks(FrameStep::Render, false);
   // 7. end of frame
+  const uint64_t resumesBeforeEnd = scheduler_.ResumeCount();
   scheduler_.RunEndOfFrameStep();
+  if (scheduler_.ResumeCount() != resumesBeforeEnd) pendingDraw_ = true;
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
     auto objects = std::move(destroyQueue_);
     destroyQueue_.clear();

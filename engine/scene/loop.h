@@ -16,6 +16,29 @@
 // The clock: Frame(dt) is driven by Run() with the real clock in the app, and by
 // Advance(seconds) / RunFrames(n) with a fixed step in tests.
 //
+// Frames on demand: the loop keeps account of whether a frame is needed, and the windowed
+// host (engine/platform) asks NextFrameDemand() after every frame; when no frame is wanted it
+// sleeps on the platform's event wait until an event, a posted completion or the next
+// deadline, and draws nothing. Whoever steps frames itself (tests, the test driver, headless
+// tours, the session command) is free to ignore it: every frame still runs all seven steps.
+// A frame is wanted at once when:
+//   - the picture was marked dirty (MarkDirty) after the last frame's render step, or
+//     between frames (the windowed host marks it for every SDL event: input, expose,
+//     resize, focus), or input was pushed to engine::Input since the last frame began;
+//   - RequestFrame() was called (continuous sources: a playing tween, an animator, a colour
+//     fade; they ask again in every frame they still run);
+//   - a frame task waits on the next frame, the end of a frame, a condition (while it is
+//     pending) or an ended task, or work is posted to the MainThreadQueue;
+//   - the last frame marked the picture dirty before its render step: one more frame runs so
+//     that hooks earlier in the frame order see what later ones changed (a "settling" frame;
+//     it draws only when something changes again);
+// and at a given time (NextFrameDemand().at, on the Time::time() scale) for a Seconds wait
+// or RequestFrameAt (the caret's next blink): not before.
+// A frame draws (FrameDraws(), read by the host's render step) when it was marked dirty
+// before its render step, or handled input, drained completions, resumed a task, was
+// requested (RequestFrame, a reached RequestFrameAt) or follows a mark made after the last
+// render; settling frames and frames that only poll a condition draw nothing.
+//
 // Scene loading: LoadScene(builder) unloads the current scene (objects not kept across
 // scenes are destroyed at once, tasks on them stop, onSceneUnloaded is raised), then runs
 // the builder. Objects the builder creates are not active in the hierarchy until it
@@ -103,7 +126,10 @@ class Loop {
                            SceneObject* parent);
 
   // ---- frames ----
-  void Frame(double dt);
+  // idleSeconds: time the host slept on purpose because no frame was wanted. It is added to
+  // deltaTime unclamped (MaxDeltaTime limits only the busy part), so a Seconds wait the host
+  // slept out ends in the frame that follows; after an app resume the clamp holds for all.
+  void Frame(double dt, double idleSeconds = 0);
   // Runs frames with a fixed step until `seconds` have passed (the last step is shortened
   // so the loop lands exactly on the total).
   void Advance(double seconds, double step = 1.0 / 60.0);
@@ -119,6 +145,30 @@ class Loop {
   // Hooks run at a step. In step Late, order < 0 runs before OnLateFrame, order >= 0 after.
   int AddStepHook(FrameStep step, std::function<void()> hook, int order = 0);
   void RemoveStepHook(int id);
+
+  // ---- frames on demand (see the top of this file) ----
+  // The one path by which a change of the picture reaches the loop: the setters of Graphic,
+  // Text, Transform and Canvas, the activation and deactivation of components, the caret's
+  // blink and the colour fades all call it (engine/ui's MarkDirty(object) forwards here).
+  // Marked before this frame's render step, this frame draws it (and a settling frame
+  // follows); marked later or between frames, the next frame is wanted and draws.
+  // `object` is what changed (nullptr: unknown, the whole screen).
+  void MarkDirty(const SceneObject* object = nullptr);
+  // The next frame is wanted and draws; continuous sources call it in every frame they run.
+  void RequestFrame() { requested_ = true; }
+  // A frame is wanted once TimeNow() reaches `time` (not before); it draws. The request
+  // holds until the next frame runs (whatever its cause): a source that still needs a later
+  // frame asks again in every frame (the caret does in OnFrame), so a stale one never wakes.
+  void RequestFrameAt(double time);
+  struct FrameDemand {
+    bool now = false;  // a frame is wanted at once
+    double at = 0;     // else the earliest time (Time::time() scale) one is; +inf: none
+  };
+  FrameDemand NextFrameDemand() const;
+  // Whether the frame being run (from its render step on) or the last one draws.
+  bool FrameDraws() const { return frameDraws_; }
+  // Marks counted since the loop began (tests, benchmarks).
+  uint64_t DirtyMarks() const { return dirtyMarks_; }
 
   TaskScheduler& Tasks() { return scheduler_; }
   int64_t FrameCount() const { return frame_; }
@@ -164,6 +214,16 @@ class Loop {
   bool paused_ = false;
   bool clampNextFrame_ = false;
   bool quitRequested_ = false;
+  // Frames on demand.
+  bool beforeRender_ = false;   // inside a frame, before its render step
+  bool pendingDraw_ = false;    // marked after the last render: the next frame draws
+  bool requested_ = false;      // RequestFrame since the last frame began
+  bool drawWanted_ = false;     // this frame draws (decided up to the render step)
+  bool frameDraws_ = false;
+  bool settle_ = false;         // the last frame was marked dirty before its render step
+  uint64_t dirtyMarks_ = 0;
+  std::vector<double> deadlines_;
+  uint64_t inputSeen_ = 0;      // Input::PushCount() when the last frame began
   int64_t frame_ = 0;
   double time_ = 0;
   uint64_t nextSerial_ = 1;
@@ -189,6 +249,11 @@ inline void Destroy(SceneObject* o) { Loop::Current()->Destroy(o); }
 inline void Destroy(Component* c) { Loop::Current()->Destroy(c); }
 inline void DestroyNow(SceneObject* o) { Loop::Current()->DestroyNow(o); }
 inline void DestroyNow(Component* c) { Loop::Current()->DestroyNow(c); }
+// Marks what `object` shows as changed, on the object's own loop (Loop::MarkDirty). The
+// setters of engine/ui call this and nothing else when the picture changes.
+inline void MarkDirty(const SceneObject* object) {
+  if (object) object->OwnerLoop().MarkDirty(object);
+}
 inline SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
   return Loop::Current()->Instantiate(original, parent);
 }

@@ -31,10 +31,15 @@ TweenManager& TweenManager::Of(Loop& loop) {
   std::weak_ptr<TweenManager> weak = manager;
   loop.AddStepHook(
       FrameStep::Late,
-      [weak] {
-        if (auto m = weak.lock()) m->Update(Time::deltaTime());
+      [weak, &loop] {
+        auto m = weak.lock();
+        if (!m) return;
+        m->Update(Time::deltaTime());
+        // Frames on demand: playing tweens ask for the next frame until they end.
+        if (m->ActiveCount() > 0) loop.RequestFrame();
       },
       HookOrder);
+  manager->loop_ = &loop;
   registry[&loop] = manager;
   return *manager;
 }
@@ -46,7 +51,9 @@ TweenManager& TweenManager::Current() {
 }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenState> s) {
-  if (s) tweens_.push_back(std::move(s));
+  if (!s) return;
+  tweens_.push_back(std::move(s));
+  if (loop_) loop_->RequestFrame();
 }
 
 void TweenManager::Update(double dt) {

@@ -5,6 +5,8 @@
 // advancing every playing tween by Time::deltaTime().
 // A new loop starts with no tweens (the registry resets with the loop's static resets).
 // Tweens created while the manager advances start advancing in the next frame.
+// Frames on demand: adding a tween, and every frame that leaves a tween playing, asks the
+// loop for the next frame (Loop::RequestFrame), so an idle loop runs tweens to their end.
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ class TweenManager {
 
  private:
   std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+  Loop* loop_ = nullptr;  // null for the detached manager
 };
 
 }  // namespace engine::tween

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/scene/loop.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/transform.h"
@@ -45,7 +46,7 @@ AnimatorProperty AnimatorProperty::ColorValue(std::function<Color()> get, std::f
 AnimatorProperty AnimatorProperty::GraphicColor(Ref<Graphic> g, Color target, float duration) {
   return ColorValue([g] { return g ? g->color : Color::White(); },
                     [g](Color c) {
-                      if (g) g->color = c;
+                      if (g) g->SetColor(c);
                     },
                     target, duration);
 }
@@ -69,7 +70,7 @@ AnimatorProperty AnimatorProperty::AnchoredPosition(Ref<Transform> t, Vector2 ta
 AnimatorProperty AnimatorProperty::GroupAlpha(Ref<CanvasGroup> g, float target, float duration) {
   return Float([g] { return g ? g->alpha : 1.0f; },
                [g](float a) {
-                 if (g) g->alpha = a;
+                 if (g) g->SetAlpha(a);
                },
                target, duration);
 }
@@ -111,6 +112,8 @@ void Animator::Play(const std::string& name, bool instant) {
     }
   }
   running_ = std::move(started);
+  // Frames on demand: a playing state asks for frames until it ends.
+  if (!running_.empty() && Owner()) Owner()->OwnerLoop().RequestFrame();
 }
 
 void Animator::Finish() {
@@ -132,6 +135,7 @@ void Animator::OnFrame() {
   }
   // A setter may have called Play: that newer state wins.
   if (running_.empty()) running_ = std::move(keep);
+  if (!running_.empty()) Owner()->OwnerLoop().RequestFrame();
 }
 
 }  // namespace engine::ui

@@ -5,7 +5,8 @@
 // a Play during another replaces it from wherever the values are. Interpolation
 // advances in OnFrame (step 4) by Time::deltaTime, starting with the frame Play was
 // called in when that was before step 4 (e.g. from a pointer event at step 1);
-// Finish() jumps to the targets.
+// Finish() jumps to the targets. While a state plays, the animator asks its loop for the
+// next frame (Loop::RequestFrame), so an idle loop runs it to its end.
 // Playing an unknown state does nothing (CurrentState stays).
 //
 // Properties are data: a getter/setter pair and a target. Capture Ref<T>s (as the

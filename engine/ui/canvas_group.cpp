@@ -1,5 +1,7 @@
 #include "engine/ui/canvas_group.h"
 
+#include "engine/scene/loop.h"
+
 namespace engine::ui {
 
 namespace {
@@ -16,6 +18,12 @@ void ForGroups(const SceneObject* o, F&& f) {
   }
 }
 }  // namespace
+
+void CanvasGroup::SetAlpha(float a) {
+  if (alpha == a) return;
+  alpha = a;
+  MarkDirty(Owner());
+}
 
 float CanvasGroup::GroupAlpha(const SceneObject* o) {
   float a = 1;

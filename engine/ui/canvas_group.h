@@ -18,7 +18,8 @@ class CanvasGroup : public Component {
   bool ignoreParentGroups = false;
 
   float GetAlpha() const { return alpha; }
-  void SetAlpha(float a) { alpha = a; }
+  // Marks the picture dirty when the alpha changes (graphic.h).
+  void SetAlpha(float a);
 
   // Combined effect of the groups at and above the object.
   static float GroupAlpha(const SceneObject* o);

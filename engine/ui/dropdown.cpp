@@ -247,7 +247,7 @@ void Dropdown::Show() {
     bc->overrideSorting = true;
     bc->sortOrder = ListSortOrder - 1;
     auto* g = b->Owner()->AddComponent<Graphic>();
-    g->color = Color::Clear();
+    g->SetColor(Color::Clear());
     b->Owner()->AddComponent<DropdownClick>()->dropdown = this;
     blocker_ = b->Owner();
   }

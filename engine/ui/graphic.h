@@ -7,6 +7,9 @@
 // The base Graphic draws its rectangle in plain colour.
 // Colour: `color` is the authored colour; `tint` is a multiplier that Selectable
 // transitions drive, so a colour transition never overwrites the authored colour.
+// Changes: the setters (SetColor, SetAlpha, SetTint) mark the picture dirty (MarkDirty in
+// engine/scene/loop.h), so an idle loop draws them; a field written directly is drawn only
+// by a frame that runs for another reason (input, a completion, a task, a tween).
 // Stencil: `cutout` switches the material to "draw where the stencil is NOT equal",
 // i.e. only outside the innermost enclosing Mask (a cut-out, e.g. a ring around a
 // masked avatar).
@@ -48,8 +51,9 @@ class Graphic : public Component {
   bool cutout = false;
 
   Color GetColor() const { return color; }
-  void SetColor(Color c) { color = c; }
-  void SetAlpha(float a) { color.a = a; }
+  void SetColor(Color c);
+  void SetAlpha(float a);
+  void SetTint(Color c);
   // color * tint.
   Color DrawColor() const { return color * tint; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/scene/loop.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 
@@ -146,6 +147,19 @@ void InputField::OnActivate() {
 void InputField::OnFrame() {
   Selectable::OnFrame();
   selectAllPending_ = false;
+  // Frames on demand: the blink changes the picture at its own times. A toggle marks the
+  // picture dirty, and while the caret blinks its next toggle is asked for as a deadline.
+  bool shown = IsCaretVisible();
+  if (shown != caretShown_) {
+    caretShown_ = shown;
+    MarkDirty(Owner());
+  }
+  if (focused_ && !HasSelection() && caretBlinkRate > 0) {
+    double half = 0.5 / caretBlinkRate;
+    double elapsed = std::max(0.0, Time::time() - blinkStart_);
+    double next = blinkStart_ + (std::floor(elapsed / half) + 1) * half;
+    Owner()->OwnerLoop().RequestFrameAt(next);
+  }
 }
 
 bool InputField::Accepts(char32_t c, int position) const {

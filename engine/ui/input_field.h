@@ -27,7 +27,8 @@
 //   caretWidth-wide bar of caretColor one line high at the caret's glyph boundary. The
 //   caret blinks at caretBlinkRate blinks per second on the engine clock (Time::time),
 //   visible for the first half of each blink; it restarts visible on focus, on every
-//   edit and on every caret move (0: no blinking).
+//   edit and on every caret move (0: no blinking). Each toggle marks the picture dirty, and
+//   the next toggle is the loop's deadline (Loop::RequestFrameAt): an idle loop wakes for it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -124,6 +125,7 @@ class InputField : public Selectable, public IKeyboardHandler, public IOverlayDr
   bool focused_ = false;
   bool selectAllPending_ = false;  // the focusing press keeps the select-all
   double blinkStart_ = 0;
+  bool caretShown_ = false;  // as the last frame saw it
 };
 
 // UTF-8 helpers (code points).

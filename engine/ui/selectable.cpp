@@ -117,7 +117,7 @@ void Selectable::OnFrame() {
   EvaluateAndTransition();
   if (fadeDuration_ > 0 && fadeTime_ < fadeDuration_) {
     fadeTime_ = std::min(fadeDuration_, fadeTime_ + static_cast<float>(Time::deltaTime()));
-    if (auto* g = targetGraphic.Get()) g->tint = Color::Lerp(fadeFrom_, fadeTo_, fadeTime_ / fadeDuration_);
+    if (auto* g = targetGraphic.Get()) g->SetTint(Color::Lerp(fadeFrom_, fadeTo_, fadeTime_ / fadeDuration_));
   }
 }
 
@@ -143,7 +143,7 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
     auto* g = targetGraphic.Get();
     if (!g) return;
     if (instant || colors_.fadeDuration <= 0) {
-      g->tint = c;
+      g->SetTint(c);
       fadeDuration_ = 0;
     } else {
       fadeFrom_ = g->tint;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/scene/loop.h"
 #include "engine/ui/transform.h"
 
 namespace engine::ui {
@@ -44,9 +45,16 @@ const TextStyle* TextStyle::Find(const std::string& name) {
   return it == Styles().end() ? nullptr : &it->second;
 }
 
+void Text::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  MarkDirty(Owner());
+}
+
 bool Text::SetStyle(const std::string& styleName) {
   const TextStyle* s = TextStyle::Find(styleName);
   if (!s) return false;
+  MarkDirty(Owner());
   style_ = styleName;
   font = s->font;
   fontSize = s->fontSize;

@@ -8,6 +8,7 @@
 // - PreferredWidth(): the widest line unwrapped (explicit breaks still break);
 //   PreferredHeight(): the height wrapped at the current width (unwrapped when wrap is off).
 // - The layout is cached and rebuilt when the text, a style field or the size changes.
+// - SetText and SetStyle mark the picture dirty when they change something (graphic.h).
 // Colour: tag colours replace the label colour's RGB; the label's alpha and the
 // Selectable tint multiply every run.
 #include <string>
@@ -51,7 +52,7 @@ class Text : public Graphic, public ILayoutSource {
   std::string spriteAsset = "Default";
 
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text);
   // False when no such preset is registered (nothing changes).
   bool SetStyle(const std::string& styleName);
   const std::string& StyleName() const { return style_; }

@@ -30,6 +30,7 @@ Rect Transform::ParentRect() const {
 void Transform::Changed(bool sizeMayChange) {
   ++version_;
   ++Global();
+  MarkDirty(Owner());
   (void)sizeMayChange;
 }
 
@@ -248,7 +249,10 @@ void Transform::OnParentChanged(bool keepWorldPosition) {
   Changed(false);
 }
 
-void Transform::OnChildrenChanged() { ++Global(); }
+void Transform::OnChildrenChanged() {
+  ++Global();
+  MarkDirty(Owner());
+}
 
 Transform* CreateUiObject(const std::string& name, SceneObject* parent, bool active) {
   SceneObject* o = parent ? parent->CreateChild(name, active) : Loop::Current()->CreateObject(name, nullptr, active);

@@ -20,6 +20,8 @@
 // - Version(): bumped by every change of this transform's own values and by reparenting;
 //   GlobalVersion(): bumped by any transform change anywhere, hierarchy changes of UI
 //   objects included (caches of world geometry compare against it).
+// - Every change of the values, of the parent or of the children marks the picture dirty
+//   (MarkDirty, engine/scene/loop.h): an idle loop draws it.
 // - A component on the same object that implements IRectChangedHandler hears about a
 //   change of the rectangle's size, immediately, from the setter (also when the change
 //   came from a parent's size through stretched anchors).

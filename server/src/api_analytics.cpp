@@ -1,13 +1,14 @@
 // The analytics collector of engine::cloud's HTTP backend. It takes no session (events are
 // logged before login), so it caps the body size and the number of posts per minute.
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include "server/src/api.h"
 
 namespace palmares::server {
 
-namespace {
+namespace api {
 
 constexpr size_t kMaxBody = 16 * 1024;
 constexpr size_t kMaxText = 256;
@@ -35,6 +36,8 @@ class RateCap {
   std::chrono::steady_clock::time_point windowStart_ = std::chrono::steady_clock::now();
 };
 
+namespace {
+
 std::string Text(const Json& body, const char* key, bool required) {
   if (!body.contains(key) || body[key].is_null()) {
     if (required) throw HttpError{400, std::string("missing \"") + key + "\""};
@@ -45,6 +48,8 @@ std::string Text(const Json& body, const char* key, bool required) {
   if (text.size() > kMaxText) throw HttpError{400, std::string("\"") + key + "\" is too long"};
   return text;
 }
+
+}  // namespace
 
 void Collect(Call& call, RateCap& cap) {
   if (call.req.body.size() > kMaxBody) throw HttpError{413, "body too large"};
@@ -76,11 +81,8 @@ void Collect(Call& call, RateCap& cap) {
   call.res.status = 204;
 }
 
-}  // namespace
+std::shared_ptr<RateCap> NewRateCap(int perMinute) { return std::make_shared<RateCap>(perMinute); }
 
-void RegisterAnalyticsApi(Router& router, int postsPerMinute) {
-  auto cap = std::make_shared<RateCap>(postsPerMinute);
-  router.Add("POST", "analyticsCollector", "", [cap](Call& c) { Collect(c, *cap); }, false);
-}
+}  // namespace api
 
 }  // namespace palmares::server

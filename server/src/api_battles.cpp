@@ -6,10 +6,11 @@
 
 namespace palmares::server {
 
+namespace api {
+
 namespace {
 
 enum Status { kPending = 0, kAccepted = 1, kRejected = 2, kFinished = 3, kCanceled = 4 };
-constexpr int kPageSize = 50;
 
 std::string Today() {
   std::time_t now = std::time(nullptr);
@@ -139,6 +140,8 @@ bool Exists(Database& db, const char* table, int64_t id) {
   return s.Step();
 }
 
+}  // namespace
+
 void CreateBattle(Call& call, bool team) {
   const int64_t target = call.IntField(team ? "team" : "player");
   const int64_t gauge = call.IntField("gauge");
@@ -166,6 +169,8 @@ void CreateBattle(Call& call, bool team) {
   call.Send(201, BattleJson(call.db, call.db.LastInsertId()));
 }
 
+namespace {
+
 // Which side of the battle the player acts for: 1 challenger, 2 challenged, 0 neither.
 int SideOf(Database& db, const BattleRow& b, int64_t player) {
   if (!b.team) return b.challengerPlayer == player ? 1 : b.challengedPlayer == player ? 2 : 0;
@@ -173,6 +178,8 @@ int SideOf(Database& db, const BattleRow& b, int64_t player) {
   if (owned == 0) return 0;
   return b.challengerTeam == owned ? 1 : b.challengedTeam == owned ? 2 : 0;
 }
+
+}  // namespace
 
 void Act(Call& call, bool team, const std::string& action) {
   auto b = LoadBattle(call.db, call.IdArg());
@@ -220,18 +227,6 @@ void ListBattles(Call& call) {
   call.Ok(PageEnvelope(call, count.Int(0), page, kPageSize, std::move(results)));
 }
 
-}  // namespace
-
-void RegisterBattleApi(Router& router) {
-  router.Add("GET", "allBattles", "", ListBattles);
-  for (bool team : {false, true}) {
-    const std::string key = team ? "teamBattles" : "battles";
-    router.Add("POST", key, "", [team](Call& c) { CreateBattle(c, team); });
-    for (const char* action : {"accept", "reject", "cancel", "mask"}) {
-      router.Add("POST", key, std::string("{id}/") + action + "/",
-                 [team, a = std::string(action)](Call& c) { Act(c, team, a); });
-    }
-  }
-}
+}  // namespace api
 
 }  // namespace palmares::server

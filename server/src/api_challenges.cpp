@@ -6,9 +6,10 @@
 
 namespace palmares::server {
 
+namespace api {
+
 namespace {
 
-constexpr int kPageSize = 50;
 const char* const kLevelWords[] = {"player", "team", "unit", "center", "national"};
 
 std::string TargetName(Database& db, int level, int64_t id) {
@@ -66,6 +67,8 @@ Json ChallengeJson(Database& db, int64_t id, int64_t viewer) {
           {"gauges", gauges}};
 }
 
+}  // namespace
+
 void ListChallenges(Call& call) {
   CheckQueryKeys(call, {"page"});
   const int page = PageNumber(call);
@@ -88,6 +91,8 @@ void ListChallenges(Call& call) {
   for (int64_t id : ids) results.push_back(ChallengeJson(call.db, id, call.me));
   call.Ok(PageEnvelope(call, count.Int(0), page, kPageSize, std::move(results)));
 }
+
+namespace {
 
 // "gauges" is a list of gauge ids separated by commas (brackets and blanks allowed).
 std::vector<int64_t> ParseGaugeList(Database& db, const std::string& text) {
@@ -113,6 +118,8 @@ std::vector<int64_t> ParseGaugeList(Database& db, const std::string& text) {
   flush();
   return ids;
 }
+
+}  // namespace
 
 void CreateChallenge(Call& call) {
   const std::string start = call.DateField("start_date");
@@ -166,12 +173,6 @@ void MaskChallenge(Call& call) {
   call.Ok(ChallengeJson(call.db, id, call.me));
 }
 
-}  // namespace
-
-void RegisterChallengeApi(Router& router) {
-  router.Add("GET", "challenges", "", ListChallenges);
-  router.Add("POST", "challenges", "", CreateChallenge);
-  router.Add("POST", "challenges", "{id}/mask/", MaskChallenge);
-}
+}  // namespace api
 
 }  // namespace palmares::server

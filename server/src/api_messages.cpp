@@ -4,9 +4,9 @@
 
 namespace palmares::server {
 
-namespace {
+namespace api {
 
-constexpr int kPageSize = 50;
+namespace {
 
 Json ConversationJson(Database& db, int64_t id, int64_t viewer) {
   auto c = db.Prepare(
@@ -48,6 +48,8 @@ void RequireMember(Database& db, int64_t conversation, int64_t player) {
   m.Bind(1, conversation).Bind(2, player);
   if (!m.Step()) throw HttpError{403, "not a participant of this conversation"};
 }
+
+}  // namespace
 
 void ListConversations(Call& call) {
   CheckQueryKeys(call, {"page"});
@@ -97,6 +99,8 @@ void ListMessages(Call& call) {
   call.Ok(PageEnvelope(call, count.Int(0), page, kPageSize, std::move(results)));
 }
 
+namespace {
+
 int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t target) {
   if (level == 0) {
     auto find = db.Prepare(
@@ -134,6 +138,8 @@ int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t ta
   }
   return id;
 }
+
+}  // namespace
 
 void SendMessage(Call& call) {
   const int64_t recipient = call.IntField("recipient_id");
@@ -187,14 +193,6 @@ void ReadConversation(Call& call) {
   call.Ok(ConversationJson(call.db, id, call.me));
 }
 
-}  // namespace
-
-void RegisterMessageApi(Router& router) {
-  router.Add("GET", "getConversations", "", ListConversations);
-  router.Add("GET", "conversationsMessages", "", ListMessages);
-  router.Add("POST", "sendMessage", "", SendMessage);
-  router.Add("DELETE", "sendMessage", "{id}/", DeleteConversation);
-  router.Add("POST", "markMessageRead", "{id}/read/", ReadConversation);
-}
+}  // namespace api
 
 }  // namespace palmares::server

@@ -52,6 +52,8 @@ bool InScopeOf(Database& db, int64_t playerId, int level, int64_t id) {
   return center == me.center;
 }
 
+namespace api {
+
 namespace {
 
 // A collection of teams, units or centres: plain JSON lists, optionally searched by name and
@@ -141,6 +143,8 @@ void GetOne(Call& call, Json (*byId)(Database&, std::optional<int64_t>)) {
   call.Ok(record);
 }
 
+}  // namespace
+
 // A team's name, by the player who owns the team.
 void PatchTeam(Call& call) {
   const int64_t id = call.IdArg();
@@ -176,20 +180,16 @@ void ListPokes(Call& call) {
   call.Ok(out);
 }
 
-}  // namespace
+void ListTeams(Call& call) { ListCollection(call, kTeams); }
+void GetTeam(Call& call) { GetOne(call, TeamById); }
+void ListUnits(Call& call) { ListCollection(call, kUnits); }
+void GetUnit(Call& call) { GetOne(call, UnitById); }
+void ListCenters(Call& call) { ListCollection(call, kCenters); }
+void GetCenter(Call& call) { GetOne(call, CenterById); }
+void ListGauges(Call& call) { call.Ok(AllGauges(call.db)); }
+void GetGauge(Call& call) { GetOne(call, GaugeById); }
+void ListJobs(Call& call) { call.Ok(AllJobs(call.db)); }
 
-void RegisterOrganisationApi(Router& router) {
-  router.Add("GET", "teams", "", [](Call& c) { ListCollection(c, kTeams); });
-  router.Add("GET", "teams", "{id}/", [](Call& c) { GetOne(c, TeamById); });
-  router.Add("PATCH", "teams", "{id}/", PatchTeam);
-  router.Add("GET", "units", "", [](Call& c) { ListCollection(c, kUnits); });
-  router.Add("GET", "units", "{id}/", [](Call& c) { GetOne(c, UnitById); });
-  router.Add("GET", "centers", "", [](Call& c) { ListCollection(c, kCenters); });
-  router.Add("GET", "centers", "{id}/", [](Call& c) { GetOne(c, CenterById); });
-  router.Add("GET", "gauges", "", [](Call& c) { c.Ok(AllGauges(c.db)); });
-  router.Add("GET", "gauges", "{id}/", [](Call& c) { GetOne(c, GaugeById); });
-  router.Add("GET", "jobs", "", [](Call& c) { c.Ok(AllJobs(c.db)); });
-  router.Add("GET", "pokes", "", ListPokes);
-}
+}  // namespace api
 
 }  // namespace palmares::server

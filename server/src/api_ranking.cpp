@@ -12,6 +12,8 @@
 
 namespace palmares::server {
 
+namespace api {
+
 namespace {
 
 constexpr int kRankingPageSize = 15;
@@ -38,29 +40,12 @@ void WriteResult(JsonWriter& w, const Organisation& org, const GaugeInfo& gauge,
   } else {
     w.Null();
   }
-  // The subject's own id and those of the levels above it.
-  int64_t player = 0, team = 0, unit = 0, center = 0;
-  if (level == kPlayer) {
-    const PlayerPlace& p = org.players.at(line.subject);
-    player = p.id, team = p.team, unit = p.unit, center = p.center;
-  } else if (level == kTeam) {
-    team = line.subject;
-    auto t = org.teams.find(team);
-    unit = t == org.teams.end() ? 0 : t->second.parent;
-  } else if (level == kUnit) {
-    unit = line.subject;
-  } else if (level == kCenter) {
-    center = line.subject;
-  }
-  if (unit > 0 && center == 0) {
-    auto u = org.units.find(unit);
-    center = u == org.units.end() ? 0 : u->second.parent;
-  }
+  const LevelIds ids = IdsOf(org, level, line.subject);
   w.Field("subject_id", level == kNational ? int64_t{0} : line.subject);
-  opt("player_id", player);
-  opt("team_id", team);
-  opt("unit_id", unit);
-  opt("center_id", center);
+  opt("player_id", ids.player);
+  opt("team_id", ids.team);
+  opt("unit_id", ids.unit);
+  opt("center_id", ids.center);
   w.Field("subject_name", line.name);
   w.Field("subject_icon", SubjectIcon(org, level, line.subject));
   static const char* value[] = {"value", "value_2", "value_3", "value_4"};
@@ -129,6 +114,8 @@ void EntityGauges(Call& call, const RankingRequest& r) {
   w.Field("count", count).Field("next", nullptr).Field("previous", nullptr).Field("me", nullptr).EndObject();
   call.SendText(200, std::move(w.Text()));
 }
+
+}  // namespace
 
 void Ranking(Call& call) {
   RankingRequest r = ParseRankingRequest(call);
@@ -296,47 +283,34 @@ void RankingGameplay(Call& call) {
       }
     }
   }
-  std::vector<std::pair<int64_t, Cell>> ordered(cells.begin(), cells.end());
-  for (auto& [subject, cell] : ordered) {
+  std::vector<RankedLine> ordered;
+  ordered.reserve(cells.size());
+  for (auto& [subject, cell] : cells) {
     if (r.byObjective && cell.nbGauges > 0) cell.score /= cell.nbGauges;
     if (r.byObjective) cell.figure = cell.score;
+    RankedLine line;
+    line.subject = subject;
+    line.figure = cell.figure;
+    line.name = SubjectName(org, r.aggregate, subject);
+    ordered.push_back(std::move(line));
   }
-  std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-    if (a.second.figure.has_value() != b.second.figure.has_value()) return a.second.figure.has_value();
-    if (a.second.figure && *a.second.figure != *b.second.figure) return *a.second.figure > *b.second.figure;
-    const std::string_view na = SubjectName(org, r.aggregate, a.first), nb = SubjectName(org, r.aggregate, b.first);
-    if (na != nb) return na < nb;
-    return a.first < b.first;
-  });
+  OrderAndRank(ordered);
   Json out = Json::array();
-  int rank = 0;
-  for (size_t i = 0; i < ordered.size(); ++i) {
-    const auto& [subject, cell] = ordered[i];
-    if (i == 0 || cell.figure != ordered[i - 1].second.figure) rank = static_cast<int>(i) + 1;
-    int64_t player = 0, team = 0, unit = 0, center = 0;
-    if (r.aggregate == kPlayer) {
-      const PlayerPlace& p = org.players.at(subject);
-      player = p.id, team = p.team, unit = p.unit, center = p.center;
-    } else if (r.aggregate == kTeam) {
-      team = subject;
-      unit = org.teams.count(team) ? org.teams.at(team).parent : 0;
-    } else if (r.aggregate == kUnit) {
-      unit = subject;
-    } else if (r.aggregate == kCenter) {
-      center = subject;
-    }
-    if (unit > 0 && center == 0) center = org.units.count(unit) ? org.units.at(unit).parent : 0;
-    const int64_t teamOwner = org.teams.count(team) ? org.teams.at(team).owner : 0;
-    const int64_t unitOwner = org.units.count(unit) ? org.units.at(unit).owner : 0;
+  for (const RankedLine& line : ordered) {
+    const int64_t subject = line.subject;
+    const Cell& cell = cells.at(subject);
+    const LevelIds ids = IdsOf(org, r.aggregate, subject);
+    const int64_t teamOwner = org.teams.count(ids.team) ? org.teams.at(ids.team).owner : 0;
+    const int64_t unitOwner = org.units.count(ids.unit) ? org.units.at(ids.unit).owner : 0;
     Json c;
     c["subject_id"] = subject;
-    c["player_id"] = player;
-    c["team_id"] = team;
-    c["unit_id"] = unit;
-    c["center_id"] = center;
+    c["player_id"] = ids.player;
+    c["team_id"] = ids.team;
+    c["unit_id"] = ids.unit;
+    c["center_id"] = ids.center;
     c["team_owner_id"] = teamOwner;
     c["unit_owner_id"] = unitOwner;
-    c["rank"] = rank;
+    c["rank"] = line.rank;
     c["max_rank"] = ordered.size();
     c["subject_score"] = cell.score;
     c["nb_gauges"] = cell.nbGauges;
@@ -355,14 +329,6 @@ void RankingGameplay(Call& call) {
   call.Ok(out);
 }
 
-}  // namespace
-
-void RegisterRankingApi(Router& router) {
-  // The filters path lies under the ranking path; the router tries longer prefixes first.
-  // They only read, so they run on reader connections beside other requests.
-  router.AddReadOnly("ranking", "", Ranking);
-  router.AddReadOnly("rankingFilters", "", RankingFilters);
-  router.AddReadOnly("rankingGameplay", "", RankingGameplay);
-}
+}  // namespace api
 
 }  // namespace palmares::server

@@ -8,15 +8,17 @@
 
 namespace palmares::server {
 
-namespace {
+namespace api {
 
-constexpr int kPlayersPageSize = 50;
+namespace {
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
   return text;
 }
+
+}  // namespace
 
 void Authenticate(Call& call, int iterations) {
   auto username = call.Field("username");
@@ -39,6 +41,8 @@ void Authenticate(Call& call, int iterations) {
   call.Ok({{"token", token}});
 }
 
+namespace {
+
 // Django-style lookup keys accepted by the players search, with their level and column.
 struct Lookup {
   const char* key;
@@ -47,6 +51,8 @@ struct Lookup {
 };
 constexpr Lookup kPlayerLookups[] = {
     {"team", 1, "p.team_id"}, {"team__unit", 2, "t.unit_id"}, {"team__unit__center", 3, "u.center_id"}};
+
+}  // namespace
 
 void ListPlayers(Call& call) {
   CheckQueryKeys(call, {"team", "role", "enabled", "search", "page", "team__unit", "team__unit__center", "job"});
@@ -109,12 +115,12 @@ void ListPlayers(Call& call) {
   count.Step();
   const int64_t total = count.Int(0);
   auto rows = call.db.Prepare(std::string("SELECT ") + kPlayerColumns + from + where + " ORDER BY p.id LIMIT " +
-                              std::to_string(kPlayersPageSize) + " OFFSET " +
-                              std::to_string(static_cast<int64_t>(page - 1) * kPlayersPageSize));
+                              std::to_string(kPageSize) + " OFFSET " +
+                              std::to_string(static_cast<int64_t>(page - 1) * kPageSize));
   bindAll(rows);
   Json results = Json::array();
   while (rows.Step()) results.push_back(PlayerShortFromRow(rows));
-  call.Ok(PageEnvelope(call, total, page, kPlayersPageSize, std::move(results)));
+  call.Ok(PageEnvelope(call, total, page, kPageSize, std::move(results)));
 }
 
 void GetPlayer(Call& call) {
@@ -176,15 +182,8 @@ void PatchPlayer(Call& call, int iterations) {
   call.Ok(PlayerDetailsById(call.db, id));
 }
 
-}  // namespace
+void Me(Call& call) { call.Ok(PlayerDetailsById(call.db, call.me)); }
 
-void RegisterSessionApi(Router& router, const ApiSettings& settings) {
-  const int iterations = settings.passwordIterations;
-  router.Add("POST", "authenticate", "", [iterations](Call& c) { Authenticate(c, iterations); }, false);
-  router.Add("GET", "me", "", [](Call& c) { c.Ok(PlayerDetailsById(c.db, c.me)); });
-  router.Add("GET", "players", "", ListPlayers);
-  router.Add("GET", "players", "{id}/", GetPlayer);
-  router.Add("PATCH", "players", "{id}/", [iterations](Call& c) { PatchPlayer(c, iterations); });
-}
+}  // namespace api
 
 }  // namespace palmares::server

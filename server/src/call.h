@@ -64,6 +64,9 @@ Json OptJson(const std::optional<std::string>& v);
 // Current UTC time as "YYYY-MM-DDTHH:MM:SSZ".
 std::string NowIso();
 
+// Items a page of every paged list (players, conversations, messages, battles, challenges).
+constexpr int kPageSize = 50;
+
 // The page number of the "page" parameter (1 when absent; 400 when not a positive integer).
 int PageNumber(const Call& call);
 // {"count", "next", "previous", "results"} with absolute next/previous links that carry the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "server/src/api.h"
 #include "server/src/server.h"
 
 namespace {
@@ -23,6 +24,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.configPath.empty()) options.configPath = palmares::server::DefaultConfigPath(argv[0]);
+  if (options.printRoutes) {
+    palmares::server::UrlPaths urls;
+    if (!palmares::server::LoadUrlPaths(options.configPath, urls, error)) {
+      std::cerr << "palmares-server: " << error << "\n";
+      return 1;
+    }
+    std::cout << palmares::server::RoutesText(urls);
+    return 0;
+  }
   palmares::server::Server server(options);
   if (!server.Open(error) || !server.Start(error)) {
     std::cerr << "palmares-server: " << error << "\n";

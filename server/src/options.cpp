@@ -16,10 +16,17 @@ bool ParseInt(const std::string& text, int& out) {
 
 }  // namespace
 
+std::optional<BadBody> ParseBadBody(const std::string& text) {
+  if (text == "garbage") return BadBody::Garbage;
+  if (text == "truncated") return BadBody::Truncated;
+  if (text == "shape") return BadBody::Shape;
+  return std::nullopt;
+}
+
 std::string UsageText() {
   return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
-         "                       [--demo-password PW] [--fault PATH=STATUS]... [--config app.json]\n"
-         "                       [--threads N]\n";
+         "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
+         "                       [--config app.json] [--threads N] [--routes]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
@@ -54,6 +61,8 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       return false;
     } else if (arg == "--seed") {
       options.seed = true;
+    } else if (arg == "--routes") {
+      options.printRoutes = true;
     } else if (arg == "--host") {
       if (!next(options.host)) return false;
     } else if (arg == "--port" || arg == "--threads") {
@@ -79,9 +88,13 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       if (!next(fault)) return false;
       size_t eq = fault.rfind('=');
       int status = 0;
-      if (eq == std::string::npos || eq == 0 || !ParseInt(fault.substr(eq + 1), status) || status < 100 ||
-          status > 599) {
-        error = "bad --fault (expected PATH=STATUS): " + fault;
+      const std::string kind = eq == std::string::npos ? std::string() : fault.substr(eq + 1);
+      if (auto body = ParseBadBody(kind); body && eq > 0) {
+        options.bodyFaults[fault.substr(0, eq)] = *body;
+        continue;
+      }
+      if (eq == std::string::npos || eq == 0 || !ParseInt(kind, status) || status < 100 || status > 599) {
+        error = "bad --fault (expected PATH=STATUS, or PATH=garbage, truncated or shape): " + fault;
         return false;
       }
       options.faults[fault.substr(0, eq)] = status;

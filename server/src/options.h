@@ -2,12 +2,19 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/src/crypto.h"
 
 namespace palmares::server {
+
+// A 200 whose body does not read, injected with --fault PATH=KIND: "garbage" (not JSON),
+// "truncated" (the real answer cut in half) or "shape" (JSON of another shape: a string).
+enum class BadBody { None, Garbage, Truncated, Shape };
+// The kind named by a --fault value; nullopt for any other text.
+std::optional<BadBody> ParseBadBody(const std::string& text);
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -19,10 +26,14 @@ struct Options {
   std::string demoPassword = "palmares";
   // Endpoint path (as in UrlData, e.g. "api/jobs/") or UrlData key -> forced status.
   std::map<std::string, int> faults;
+  // Endpoint path or UrlData key -> a 200 with a body that does not read.
+  std::map<std::string, BadBody> bodyFaults;
   int passwordIterations = kDefaultPasswordIterations;
   int threads = 8;
   // Cap of the analytics collector, which takes posts without a session.
   int analyticsPerMinute = 600;
+  // --routes: print the route table and exit.
+  bool printRoutes = false;
 };
 
 // Parses argv. Returns false with a message in `error` (or `wantsHelp`).

@@ -269,6 +269,11 @@ std::vector<RankedLine> RankSubjects(const Organisation& org, const std::unorder
     }
     lines.push_back(std::move(line));
   }
+  OrderAndRank(lines);
+  return lines;
+}
+
+void OrderAndRank(std::vector<RankedLine>& lines) {
   std::sort(lines.begin(), lines.end(), [](const RankedLine& a, const RankedLine& b) {
     if (a.figure.has_value() != b.figure.has_value()) return a.figure.has_value();
     if (a.figure && *a.figure != *b.figure) return *a.figure > *b.figure;
@@ -279,7 +284,27 @@ std::vector<RankedLine> RankSubjects(const Organisation& org, const std::unorder
     const bool tied = i > 0 && lines[i].figure == lines[i - 1].figure;
     lines[i].rank = tied ? lines[i - 1].rank : static_cast<int>(i) + 1;
   }
-  return lines;
+}
+
+LevelIds IdsOf(const Organisation& org, int level, int64_t subject) {
+  LevelIds ids;
+  if (level == kPlayer) {
+    const PlayerPlace& p = org.players.at(subject);
+    ids = {p.id, p.team, p.unit, p.center};
+  } else if (level == kTeam) {
+    ids.team = subject;
+    auto t = org.teams.find(subject);
+    ids.unit = t == org.teams.end() ? 0 : t->second.parent;
+  } else if (level == kUnit) {
+    ids.unit = subject;
+  } else if (level == kCenter) {
+    ids.center = subject;
+  }
+  if (ids.unit > 0 && ids.center == 0) {
+    auto u = org.units.find(ids.unit);
+    ids.center = u == org.units.end() ? 0 : u->second.parent;
+  }
+  return ids;
 }
 
 }  // namespace palmares::server

@@ -97,11 +97,20 @@ struct RankedLine {
   int rank = 0;
 };
 
-// Sums of the scope's players rolled up to `level`, ranked by `rankBy`: higher first, equal
-// figures share a rank (1, 2, 2, 4), ties shown by name then id.
+// The one order of every ranking: lines with a figure first, higher figures first, then by
+// name, then by subject id; equal figures share a rank (1, 2, 2, 4). Sets `rank`.
+void OrderAndRank(std::vector<RankedLine>& lines);
+
+// Sums of the scope's players rolled up to `level`, ranked by `rankBy` (OrderAndRank).
 std::vector<RankedLine> RankSubjects(const Organisation& org, const std::unordered_map<int64_t, Sums>& perPlayer,
                                      const Scope& scope, int level, RankBy rankBy, const GaugeInfo& gauge,
                                      int64_t periodDays);
+
+// The ids of a subject at `level` and of the levels above it (0 below it and where unknown).
+struct LevelIds {
+  int64_t player = 0, team = 0, unit = 0, center = 0;
+};
+LevelIds IdsOf(const Organisation& org, int level, int64_t subject);
 
 // Views into `org` (or a fixed text): valid while it lives.
 std::string_view SubjectName(const Organisation& org, int level, int64_t id);

@@ -88,7 +88,7 @@ class Router::ReaderLease {
   Database* db_ = nullptr;
 };
 
-void Router::SetFault(const std::string& path, int status) {
+std::string Router::FaultKey(const std::string& path) const {
   std::string full;
   if (urls_.paths.count(path)) {
     full = urls_.Full(path);
@@ -98,17 +98,35 @@ void Router::SetFault(const std::string& path, int status) {
     full = urls_.basePath + path;
   }
   if (full.empty() || full.back() != '/') full.push_back('/');
+  return full;
+}
+
+void Router::SetFault(const std::string& path, int status) {
+  const std::string key = FaultKey(path);
   std::lock_guard lock(faultsMutex_);
-  if (status < 100) {
-    faults_.erase(full);
-  } else {
-    faults_[full] = status;
-  }
+  Fault& fault = faults_[key];
+  fault.status = status < 100 ? 0 : status;
+  if (fault.status == 0 && fault.body == BadBody::None) faults_.erase(key);
+}
+
+void Router::SetBodyFault(const std::string& path, BadBody body) {
+  const std::string key = FaultKey(path);
+  std::lock_guard lock(faultsMutex_);
+  Fault& fault = faults_[key];
+  fault.body = body;
+  if (fault.status == 0 && fault.body == BadBody::None) faults_.erase(key);
 }
 
 bool Router::Matches(const Route& route, const std::string& path, std::vector<std::string>& args) const {
   if (path.compare(0, route.prefix.size(), route.prefix) != 0) return false;
-  std::vector<std::string> rest = Split(path.substr(route.prefix.size()));
+  // What follows the prefix is "seg/seg/"; an empty segment ("api/players//") matches nothing.
+  std::vector<std::string> rest;
+  for (size_t start = route.prefix.size(); start < path.size();) {
+    const size_t slash = path.find('/', start);
+    if (slash == start) return false;
+    rest.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
   if (rest.size() != route.segments.size()) return false;
   args.clear();
   for (size_t i = 0; i < rest.size(); ++i) {
@@ -144,17 +162,36 @@ void Router::Handle(const std::string& method, const httplib::Request& req, http
   if (path.empty() || path.back() != '/') path.push_back('/');
   std::string authority = req.get_header_value("Host");
   if (!SaneAuthority(authority)) authority = fallbackAuthority_;
-  Call call{req, res, db_, urls_, authority, 0, 0, {}, state};
 
+  Fault fault;
   {
     std::lock_guard lock(faultsMutex_);
-    auto fault = faults_.find(path);
-    if (fault != faults_.end()) {
-      call.Send(fault->second, Json{{"detail", "fault injected"}});
-      return;
-    }
+    if (auto it = faults_.find(path); it != faults_.end()) fault = it->second;
   }
+  if (fault.status) {
+    res.status = fault.status;
+    res.set_content(Json{{"detail", "fault injected"}}.dump(), "application/json; charset=utf-8");
+    return;
+  }
+  switch (fault.body) {
+    case BadBody::Garbage:
+      res.status = 200;
+      res.set_content("<html><body>fault injected</body></html>", "application/json; charset=utf-8");
+      return;
+    case BadBody::Shape:
+      res.status = 200;
+      res.set_content(Json("fault injected").dump(), "application/json; charset=utf-8");
+      return;
+    case BadBody::Truncated:
+    case BadBody::None: break;
+  }
+  Dispatch(method, path, authority, req, res);
+  if (fault.body == BadBody::Truncated && res.status == 200) res.body.resize(res.body.size() / 2);
+}
 
+void Router::Dispatch(const std::string& method, const std::string& path, const std::string& authority,
+                      const httplib::Request& req, httplib::Response& res) {
+  Call call{req, res, db_, urls_, authority, 0, 0, {}, state};
   const Route* found = nullptr;
   bool pathKnown = false;
   std::vector<std::string> args;

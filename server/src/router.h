@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/src/call.h"
+#include "server/src/options.h"
 
 namespace palmares::server {
 
@@ -31,6 +32,9 @@ class Router {
   void OpenReaders(int count);
   // `path` is an endpoint path ("api/jobs/") or a UrlData key ("jobs"); status < 100 clears it.
   void SetFault(const std::string& path, int status);
+  // That path answers 200 with a body that does not read (BadBody::None clears it). A status
+  // fault on the same path comes first.
+  void SetBodyFault(const std::string& path, BadBody body);
   void Handle(const std::string& method, const httplib::Request& req, httplib::Response& res);
 
   ServerState* state = nullptr;
@@ -56,7 +60,14 @@ class Router {
   std::string fallbackAuthority_;
   std::vector<Route> routes_;  // longest prefix first
   std::mutex faultsMutex_;
-  std::map<std::string, int> faults_;  // full path "/api/jobs/" -> status
+  struct Fault {
+    int status = 0;  // 0: none
+    BadBody body = BadBody::None;
+  };
+  std::string FaultKey(const std::string& path) const;  // the full path "/api/jobs/"
+  void Dispatch(const std::string& method, const std::string& path, const std::string& authority,
+                const httplib::Request& req, httplib::Response& res);
+  std::map<std::string, Fault> faults_;
   std::mutex dbMutex_;                 // the writing connection: one request at a time
   std::mutex readersMutex_;
   std::condition_variable readerFree_;

@@ -84,15 +84,9 @@ bool Server::Start(std::string& error) {
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   if (!state_) state_ = std::make_unique<ServerState>();
   router_->state = state_.get();
-  ApiSettings settings{options_.passwordIterations};
-  RegisterSessionApi(*router_, settings);
-  RegisterOrganisationApi(*router_);
-  RegisterMessageApi(*router_);
-  RegisterBattleApi(*router_);
-  RegisterChallengeApi(*router_);
-  RegisterRankingApi(*router_);
-  RegisterAnalyticsApi(*router_, options_.analyticsPerMinute);
+  RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
+  for (const auto& [path, body] : options_.bodyFaults) router_->SetBodyFault(path, body);
   try {
     router_->OpenReaders(threads);
   } catch (const DbError& e) {
@@ -134,6 +128,11 @@ std::string Server::BaseUrl() const {
 void Server::SetFault(const std::string& path, int status) {
   if (router_) router_->SetFault(path, status);
   options_.faults[path] = status;
+}
+
+void Server::SetBodyFault(const std::string& path, BadBody body) {
+  if (router_) router_->SetBodyFault(path, body);
+  options_.bodyFaults[path] = body;
 }
 
 }  // namespace palmares::server

@@ -49,6 +49,8 @@ class Server {
   const UrlPaths& Urls() const { return urls_; }
   // Makes one endpoint answer `status` (status < 100 clears it); see Options::faults.
   void SetFault(const std::string& path, int status);
+  // Makes one endpoint answer 200 with a body that does not read (None clears it).
+  void SetBodyFault(const std::string& path, BadBody body);
   const SeedStats& LastSeed() const { return seedStats_; }
   // What requests share (the organisation cache); null before Start().
   ServerState* State() { return state_.get(); }

@@ -153,6 +153,7 @@ void LayoutRebuilder::MarkForRebuild(Transform* t) {
   for (auto& r : s->dirty)
     if (r.Get() == root) return;
   s->dirty.emplace_back(root);
+  MarkDirty(root->Owner());  // an idle loop runs the pass
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Transform* t) {

@@ -5,7 +5,8 @@
 //   starts at the layout root: t, or its topmost ancestor reached through a chain of
 //   parents that hold an active, enabled layout group (a change of a child's size changes
 //   its group's layout). Marks made while a pass runs are ignored: the pass itself is
-//   changing sizes.
+//   changing sizes. A mark marks the picture dirty (Loop::MarkDirty), so an idle loop runs
+//   the pass.
 // - The pass runs at FrameStep::Late, order +100: after the tweens and OnLateFrame, so
 //   values they set are laid out in the same frame. For each dirty root, shallowest
 //   first (a root inside another rebuilt one is skipped), over its active subtree:

@@ -243,3 +243,72 @@ TEST(Records, CriteriaText) {
   EXPECT_EQ(g.GetCriteriaString(e_PrimarySecondaryRank::Value, v2, t2, mins, 0, 1), "appels: 12 - durée: 3" +
                                                                                       engine::locale::Culture::Current().DecimalSeparator() + "5");
 }
+
+// The MinTotal and MinObjective rows and the rows that are skipped, one criterion (or a few)
+// per case; "." stands for the culture's decimal separator.
+TEST(Records, CriteriaTextMinimaAndSkippedRows) {
+  auto crit = [](e_Criterion type, int mode, float target, e_DisplayChoice display = e_DisplayChoice::Any,
+                 const char* label = "objectif") {
+    GaugeCriterion c;
+    c.Explain = true;
+    c.Display = display;
+    c.CriterionType = type;
+    c.ExplainMode = mode;
+    c.CriterionValue = target;
+    c.Label = label;
+    return c;
+  };
+  const auto minimum = [&](int mode) { return crit(e_Criterion::MinTotal, mode, 0, e_DisplayChoice::Any, "minimum"); };
+  struct Case {
+    const char* name;
+    std::vector<GaugeCriterion> criteria;
+    e_PrimarySecondaryRank rank;
+    double T = 1, R = 1;  // multipliers of column 1
+    double objective = 0;
+    int nbRows = 1;
+    std::string expected;
+  };
+  GaugeCriterion hidden = minimum(1);
+  hidden.Explain = false;
+  const Case cases[] = {
+      {"float target of a ratio", {crit(e_Criterion::MinObjective, 1, 0.8f)}, e_PrimarySecondaryRank::Ratio,
+       1, 1, 0, 1, "Objectif: 80%"},
+      {"achieved and float target", {crit(e_Criterion::MinObjective, 2, 0.8f)}, e_PrimarySecondaryRank::Ratio,
+       1, 1, 0, 1, "Objectif: 90/80%"},
+      {"float target without percent", {crit(e_Criterion::MinObjective, 2, 0.35f)}, e_PrimarySecondaryRank::Value,
+       1, 1, 0, 1, "Objectif: 90/0.35"},
+      {"target from the objective per row",
+       {crit(e_Criterion::MinObjective, 1, 0, e_DisplayChoice::Ratio)}, e_PrimarySecondaryRank::Ratio, 1, 1, 30, 4,
+       "Objectif: 7.5%"},
+      {"target from the objective", {crit(e_Criterion::MinObjective, 1, 0, e_DisplayChoice::Value)},
+       e_PrimarySecondaryRank::Value, 1, 1, 12, 4, "Objectif: 12"},
+      {"achieved through the multipliers", {crit(e_Criterion::MinObjective, 0, 0.5f)},
+       e_PrimarySecondaryRank::Value, 2, 4, 0, 1, "Objectif: 0.45"},
+      {"minimum achieved and target", {minimum(2)}, e_PrimarySecondaryRank::Value, 2, 1, 0, 1, "Minimum: 25/3"},
+      {"minimum target", {minimum(1)}, e_PrimarySecondaryRank::Value, 1, 1, 0, 1, "Minimum: 5"},
+      {"minimum achieved", {minimum(0)}, e_PrimarySecondaryRank::Value, 4, 1, 0, 1, "Minimum: 12.5"},
+      {"another mode writes the label", {minimum(3)}, e_PrimarySecondaryRank::Value, 1, 1, 0, 1, "Minimum: "},
+      {"objective rows are skipped", {crit(e_Criterion::Objective, 2, 0.8f)}, e_PrimarySecondaryRank::Value, 1, 1,
+       0, 1, ""},
+      {"minimum value rows are skipped", {crit(e_Criterion::MinValue, 2, 0.8f)}, e_PrimarySecondaryRank::Value, 1,
+       1, 0, 1, ""},
+      {"unexplained rows are skipped", {hidden}, e_PrimarySecondaryRank::Value, 1, 1, 0, 1, ""},
+      {"rows of another measure are skipped", {crit(e_Criterion::MinObjective, 1, 0.8f, e_DisplayChoice::Ratio)},
+       e_PrimarySecondaryRank::Value, 1, 1, 0, 1, ""},
+      {"a skipped row adds no separator",
+       {minimum(1), crit(e_Criterion::Objective, 1, 0.8f), hidden, crit(e_Criterion::MinObjective, 1, 0.8f)},
+       e_PrimarySecondaryRank::Ratio, 1, 1, 0, 1, "Minimum: 5 - Objectif: 80%"},
+  };
+  const std::string sep = engine::locale::Culture::Current().DecimalSeparator();
+  const std::array<double, 4> values{0, 45, 0, 0}, totals{0, 50, 0, 0}, mins{0, 5, 0, 0};
+  for (const Case& c : cases) {
+    Gauge g;
+    g.TotalMultiplier2 = c.T;
+    g.RatioMultiplier2 = c.R;
+    g.Criteria = c.criteria;
+    for (auto& criterion : g.Criteria) criterion.Column = 1;
+    std::string expected = c.expected;
+    if (auto dot = expected.find('.'); dot != std::string::npos) expected.replace(dot, 1, sep);
+    EXPECT_EQ(g.GetCriteriaString(c.rank, values, totals, mins, c.objective, c.nbRows), expected) << c.name;
+  }
+}

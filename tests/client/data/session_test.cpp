@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 
 #ifdef PALMARES_HAVE_SERVER_LIB
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 #endif
 
 using namespace datatest;
@@ -51,6 +51,25 @@ TEST_F(SessionTest, AutomaticLoginWithoutStoredTokenRaisesEmptyTokenAndSendsNoth
   EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::EmptyToken)});
   RunFor(0.05);
   EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(SessionTest, APlayerWithoutIdIsNotRequested) {
+  recorder = std::make_unique<TestServer>([](httplib::Server& s) {
+    s.Get(R"(/api/players/.*)", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"({"id": 0, "pseudo": "list read as a player"})", "application/json");
+    });
+  });
+  UseServer(recorder->Base());
+  int calls = 0;
+  std::shared_ptr<PlayerDetails> player = std::make_shared<PlayerDetails>();
+  Handler().LoadPlayerDetailsById(std::nullopt, [&](std::shared_ptr<PlayerDetails> p) {
+    ++calls;
+    player = p;
+  });
+  ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(player);
+  EXPECT_TRUE(recorder->Requests().empty());
 }
 
 TEST_F(SessionTest, TheSessionHeaderCarriesTheToken) {
@@ -102,15 +121,7 @@ struct RealServerSession : SessionTest {
   std::unique_ptr<palmares::server::Server> server;
   void SetUp() override {
     SessionTest::SetUp();
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server = std::make_unique<palmares::server::Server>(options);
-    std::string error;
-    ASSERT_TRUE(server->Open(error)) << error;
-    auto seed = palmares::server::FixtureSeedOptions();
-    palmares::server::SeedOrganisation(server->Db(), seed);
-    ASSERT_TRUE(server->Start(error)) << error;
+    server = testsupport::StartSeededServer();
     UseServer(server->BaseUrl());
   }
   void TearDown() override {
@@ -164,6 +175,43 @@ TEST_F(RealServerSession, A500OnJobsKeepsTheTokenAndRaisesUnableToLoad) {
   ASSERT_EQ(Handler().LastLoadFailures()->size(), 1u);
   EXPECT_EQ(Handler().LastLoadFailures()->front().statusCode, 500);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "[ERROR LOADING DATA] : 500 : "), 1);
+}
+
+// A 200 whose body is not JSON, is cut, or is JSON of another shape loads nothing: the load failed.
+TEST_F(RealServerSession, ASuccessWhoseBodyDoesNotReadIsAFailedLoad) {
+  using palmares::server::BadBody;
+  struct Case {
+    const char* path;
+    BadBody body;
+    bool (*entryLeftNone)(::GameData&);
+  };
+  const Case cases[] = {
+      {"api/gauges/", BadBody::Garbage, [](::GameData& d) { return !d.GaugeList; }},
+      {"teams", BadBody::Truncated, [](::GameData& d) { return !d.TeamList; }},
+      {"api/me/", BadBody::Shape, [](::GameData& d) { return !d.Me; }},
+  };
+  Listen();
+  for (const Case& c : cases) {
+    server->SetBodyFault(c.path, c.body);
+    events = {};
+    engine::LogCapture log;
+    Handler().Login_AutoLoad("AGENT01", "palmares", [&](HttpResponse*) { ++events.authCalls; });
+    ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20)) << c.path;
+    server->SetBodyFault(c.path, BadBody::None);
+    EXPECT_EQ(events.loaded, 0) << c.path;
+    EXPECT_EQ(events.errors, std::vector<int>{static_cast<int>(e_ErrorType::UnableToLoadJSON)}) << c.path;
+    EXPECT_TRUE(c.entryLeftNone(Handler().GameData())) << c.path;
+    ASSERT_TRUE(Handler().LastLoadFailures()) << c.path;
+    ASSERT_EQ(Handler().LastLoadFailures()->size(), 1u) << c.path;
+    EXPECT_EQ(Handler().LastLoadFailures()->front().statusCode, 200) << c.path;
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "[ERROR LOADING DATA] : 200 : OK : the answer does not read"), 1)
+        << c.path;
+  }
+  // Without the faults the same session loads.
+  events = {};
+  Handler().AutoLogin_AutoLoad();
+  ASSERT_TRUE(RunUntil([&] { return events.Ended(); }, 20));
+  EXPECT_EQ(events.loaded, 1);
 }
 
 TEST_F(RealServerSession, A404OnUnitsIsNotAFailure) {

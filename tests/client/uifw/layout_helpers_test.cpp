@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ TEST_F(LayoutHelpersTest, ScrollEndEventPollsEveryThirdOfASecondOnlyPastTheEnd) 
   end->VerticalEvent.AddListener([&] { ++raised; });
   loop.Advance(1.0);
   EXPECT_EQ(raised, 0);  // inside its range
+  // ... where a still list asks for no frame, not even a timed one.
+  EXPECT_FALSE(loop.NextFrameDemand().now);
+  EXPECT_EQ(loop.NextFrameDemand().at, std::numeric_limits<double>::infinity());
   view->movementType = engine::ui::ScrollRect::MovementType::Unrestricted;
   view->SetVerticalNormalizedPosition(-0.1f);  // held past the bottom end
   loop.Advance(3.0);

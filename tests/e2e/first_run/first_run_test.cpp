@@ -1,7 +1,9 @@
 // The real client against the real reference server (in process, on an ephemeral
 // port), driven as a person would: taps, typing, keys and swipes through the event system.
+#include "palmares_source_dir.h"
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "client/core/save_module.h"
@@ -17,11 +19,18 @@
 #include "engine/core/log.h"
 #include "engine/device/device_services.h"
 #include "engine/json/json.h"
+#include "engine/media/image.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/host.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/scenario.h"
+#include "engine/ui/draw.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 #include "tests/client/shell/app_harness.h"
 
 namespace {
@@ -46,18 +55,7 @@ struct TokenAnswer {
 
 class FirstRunTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = new palmares::server::Server(options);
-    std::string error;
-    ASSERT_TRUE(server_->Open(error)) << error;
-    auto seed = palmares::server::FixtureSeedOptions();
-    seed.passwordIterations = 1000;
-    palmares::server::SeedOrganisation(server_->Db(), seed);
-    ASSERT_TRUE(server_->Start(error)) << error;
-  }
+  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
@@ -69,7 +67,10 @@ class FirstRunTest : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) server_->SetFault(f, 0);
+    for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) {
+      server_->SetFault(f, 0);
+      server_->SetBodyFault(f, palmares::server::BadBody::None);
+    }
   }
 
   AppHarness& app() { return *app_; }
@@ -119,6 +120,17 @@ class FirstRunTest : public ::testing::Test {
   // The page view has come to rest on its page (the slide after a swipe or a footer tap).
   bool Snapped(const engine::ui::PageSnap* snap) {
     return d().WaitUntil([snap] { return !snap->IsMoving(); }, 2);
+  }
+  void Resume() {
+    app().Loop().SetAppPaused(true);
+    d().Frames(1);
+    app().Loop().SetAppPaused(false);
+  }
+  // Points the app at another server, as the developer panel's environment switch does.
+  void UseServer(const std::string& base) {
+    auto urls = std::make_shared<UrlData>(*DataHandler::Instance()->Url);
+    urls->jsonUrl = base;
+    DataHandler::Instance()->Url = urls;
   }
   // The player's balances read independently over the wire.
   Balances ServerBalances() {
@@ -249,18 +261,34 @@ TEST_F(FirstRunTest, RestartWithTheStoredTokenGoesStraightToTheMainWindow) {
   EXPECT_EQ(app().EventCount("login"), 2);
 }
 
+// A failing status and a success whose body does not read are the same failed load: never an
+// empty main window.
 TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
-  LogInToMain();
-  server_->SetFault("api/gauges/", 500);
-  app().Restart();
-  d().SetRealTime(true);
-  ASSERT_TRUE(Until("Popup")) << d().LastError();
-  EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter");
-  EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
-  EXPECT_FALSE(HasStoredToken());
-  ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen"));
-  EXPECT_EQ(app().EventCount("load_data_error"), 1);
+  using palmares::server::BadBody;
+  struct Case {
+    const char* name;
+    int status;
+    BadBody body;
+  };
+  const Case cases[] = {{"500", 500, BadBody::None}, {"not JSON", 0, BadBody::Garbage}};
+  int errors = 0;
+  for (const Case& c : cases) {
+    LogInToMain();
+    server_->SetFault("api/gauges/", c.status);
+    server_->SetBodyFault("api/gauges/", c.body);
+    app().Restart();
+    d().SetRealTime(true);
+    ASSERT_TRUE(Until("Popup")) << c.name << ": " << d().LastError();
+    server_->SetFault("api/gauges/", 0);
+    server_->SetBodyFault("api/gauges/", BadBody::None);
+    EXPECT_FALSE(d().IsVisible("MainScreen")) << c.name;
+    EXPECT_EQ(Text("TextTitle"), "Impossible de se connecter") << c.name;
+    EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.") << c.name;
+    EXPECT_FALSE(HasStoredToken()) << c.name;
+    ASSERT_TRUE(d().Tap("ButtonOK")) << c.name;
+    EXPECT_TRUE(Until("LoginScreen")) << c.name;
+    EXPECT_EQ(app().EventCount("load_data_error"), ++errors) << c.name;
+  }
 }
 
 // The splash has no control of its own: its popup is the only way to the login form. The
@@ -523,23 +551,67 @@ TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   EXPECT_FLOAT_EQ(overlay("SoundToggle"), 0.f);
 }
 
-TEST_F(FirstRunTest, RevokedTokenOnResumeRemovesTheStoredToken) {
+// On resume only an answer that refuses the token removes it; a failing server keeps it, with no
+// word to the user.
+TEST_F(FirstRunTest, OnResumeOnlyARevokedTokenIsRemoved) {
   LogInToMain();
-  ASSERT_TRUE(HasStoredToken());
-  server_->Db().ExecScript("DELETE FROM tokens;");
-  engine::LogCapture log;
   int refreshed = 0;
   engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
-  app().Loop().SetAppPaused(true);
-  d().Frames(1);
-  app().Loop().SetAppPaused(false);
-  ASSERT_TRUE(d().WaitUntil([&] { return log.AnyContaining("Error refreshing datas !"); }, kNetLimit));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : True"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : False"));
+  using palmares::server::BadBody;
+  struct Case {
+    const char* name;
+    std::function<void()> fault, clear;
+    bool tokenKept;
+  };
+  const Case cases[] = {
+      {"500", [] { server_->SetFault("api/gauges/", 500); }, [] { server_->SetFault("api/gauges/", 0); }, true},
+      {"cut body", [] { server_->SetBodyFault("api/gauges/", BadBody::Truncated); },
+       [] { server_->SetBodyFault("api/gauges/", BadBody::None); }, true},
+      {"revoked token (401)", [] { server_->Db().ExecScript("DELETE FROM tokens;"); }, [] {}, false},
+  };
+  for (const Case& c : cases) {
+    c.fault();
+    engine::LogCapture log;
+    Resume();
+    ASSERT_TRUE(d().WaitUntil([&] { return log.AnyContaining("Error refreshing datas !"); }, kNetLimit)) << c.name;
+    c.clear();
+    d().Frames(2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : True")) << c.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OnApplcationPause : False")) << c.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Error refreshing datas !")) << c.name;
+    EXPECT_EQ(HasStoredToken(), c.tokenKept) << c.name;
+    EXPECT_FALSE(d().IsVisible("Popup")) << c.name;
+    EXPECT_EQ(refreshed, 0) << c.name;
+    EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0) << c.name;
+  }
+}
+
+// Offline on resume: the session stays, the user is told, and the next resume loads again.
+TEST_F(FirstRunTest, ResumingWithoutAnAnswerKeepsTheTokenSaysSoAndTriesAgain) {
+  LogInToMain();
+  int refreshed = 0;
+  engine::Scene::FindObjectOfType<DataRefresh>()->onDataRefresh.Connect([&] { ++refreshed; });
+  const std::string base = DataHandler::Instance()->Url->jsonUrl;
+  UseServer("http://127.0.0.1:1/");  // nothing listens there: no answer at all
+  engine::LogCapture log;
+  Resume();
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"),
+            "Connexion au serveur impossible. Nouvel essai au prochain retour dans l'application.");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Error refreshing datas !"));
-  EXPECT_FALSE(HasStoredToken());
+  EXPECT_TRUE(HasStoredToken());
   EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  EXPECT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Popup"); }, kNetLimit));
+  EXPECT_TRUE(d().IsVisible("MainScreen"));
+
+  UseServer(base);
+  Resume();
+  ASSERT_TRUE(d().WaitUntil([&] { return refreshed == 1; }, kNetLimit));
+  EXPECT_TRUE(HasStoredToken());
+  EXPECT_FALSE(d().IsVisible("Popup"));
 }
 
 TEST_F(FirstRunTest, ResumeWithAValidTokenRefreshesTheHeader) {
@@ -615,6 +687,46 @@ TEST_F(FirstRunTest, WipeTapSequenceWipesLocalData) {
   LogIn();
   ASSERT_TRUE(Until("MainScreen")) << d().LastError();
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
+}
+
+// The tour of `make run` (a first run from the login form to the profile popup), every frame
+// drawn twice: redrawn only where it changed into a kept target, and whole into another. The
+// same pixels, frame by frame.
+TEST_F(FirstRunTest, TheTourRedrawnOnlyWhereItChangedGivesTheFullRedrawsPixelsEveryFrame) {
+  constexpr int kW = 540, kH = 960;
+  std::string error;
+  auto host = engine::platform::Host::Open(
+      app().Loop(), {.mode = engine::platform::HostMode::Offscreen, .offscreenWidth = kW, .offscreenHeight = kH},
+      &error);
+  if (!host) GTEST_SKIP() << "no EGL offscreen context: " << error;
+  d().AttachHost(*host);
+  d().SetScreenshotDir((app().DataDir() / "shots").string());
+  engine::render::Renderer& renderer = *host->GetRenderer();
+  auto kept = engine::render::RenderTarget::Create(kW, kH, &error);
+  auto full = engine::render::RenderTarget::Create(kW, kH, &error);
+  ASSERT_TRUE(kept && full) << error;
+  const auto clear = engine::media::Color(0.953f, 0.961f, 0.976f, 1);
+  int frames = 0, partial = 0, differing = 0;
+  engine::render::DrawList list;
+  app().Loop().AddStepHook(engine::FrameStep::Render, [&] {
+    list.Clear();
+    engine::ui::BuildDrawList(list);
+    renderer.RenderKept(list, engine::ui::ScreenViewport(kW, kH), clear, *kept);
+    const engine::render::RenderStats stats = renderer.LastStats();
+    engine::media::Image a = kept->ReadPixels();
+    full->Bind();
+    renderer.Render(list, engine::ui::ScreenViewport(kW, kH), clear);
+    engine::media::Image b = full->ReadPixels();
+    ++frames;
+    partial += stats.partial && !stats.redrawn.Empty();
+    if (engine::media::CompareImages(a, b, 0).differingPixels != 0 && differing++ == 0)
+      ADD_FAILURE() << "frame " << frames << " differs (redrawn " << stats.redrawn.x << "," << stats.redrawn.y << " "
+                    << stats.redrawn.width << "x" << stats.redrawn.height << ")";
+  }, 500);
+  auto result = engine::testing::ScenarioRunner(d()).RunFile(std::string(PALMARES_SOURCE_DIR) + "/tools/tour.scenario");
+  ASSERT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
+  EXPECT_EQ(differing, 0) << "of " << frames << " frames";
+  EXPECT_GT(partial, frames / 4) << "of " << frames << " frames";  // the tour exercised partial redraws
 }
 
 }  // namespace

@@ -21,22 +21,16 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "tests/support/seeded_server.h"
 
 namespace perfe2e {
 
 palmares::server::Server& SharedServer(int players) {
   static palmares::server::Server* server = [players] {
-    palmares::server::Options options;
-    options.port = 0;
-    auto* s = new palmares::server::Server(options);
-    std::string error;
-    if (!s->Open(error)) throw std::runtime_error(error);
     auto seed = palmares::server::FixtureSeedOptions();
     seed.players = players;
     seed.teams = std::max(seed.teams, players / 12);
-    palmares::server::SeedOrganisation(s->Db(), seed);
-    if (!s->Start(error)) throw std::runtime_error(error);
-    return s;
+    return testsupport::StartSeededServer(seed).release();  // lives as long as the process
   }();
   return *server;
 }

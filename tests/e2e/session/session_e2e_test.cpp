@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "server/src/server.h"
+#include "tests/support/seeded_server.h"
 
 namespace {
 
@@ -52,16 +52,7 @@ ClientRun RunClient(const std::vector<std::string>& args, bool withErrors = fals
 
 class SessionCommand : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    palmares::server::Options options;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = new palmares::server::Server(options);
-    std::string error;
-    ASSERT_TRUE(server_->Open(error)) << error;
-    palmares::server::SeedOrganisation(server_->Db(), palmares::server::FixtureSeedOptions());
-    ASSERT_TRUE(server_->Start(error)) << error;
-  }
+  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
@@ -123,6 +114,18 @@ TEST_F(SessionCommand, AFailingEndpointIsReportedWithItsStatus) {
   EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failed: 500"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("jobs: none"), std::string::npos) << run.out;
+}
+
+TEST_F(SessionCommand, ASuccessWhoseBodyDoesNotReadIsAFailedLoad) {
+  server_->SetBodyFault("api/gauges/", palmares::server::BadBody::Garbage);
+  ClientRun run = Session({"--user", "AGENT01", "--password", "palmares"});
+  server_->SetBodyFault("api/gauges/", palmares::server::BadBody::None);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out.find("OnAllDataLoaded"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("event: OnLoadDataError(1)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failed: 200 OK : the answer does not read\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("gauges: none"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("teams: 6"), std::string::npos) << run.out;  // the others loaded
 }
 
 // The app itself (real main, real scene, headless) with a stored token and a failing

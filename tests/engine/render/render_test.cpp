@@ -2,6 +2,8 @@
 // stencil masks and cut-outs, nine-slice sprites, compressed textures, text, screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -168,6 +170,100 @@ TEST_F(OffscreenRender, GeometryThatCannotTouchAPixelIsDroppedTheRestDrawsAsBefo
   ExpectNear(img.At(75, 75), {127, 0, 128, 255});  // half blue over the red
   // The canvas-wide red quad becomes the clear: three draw calls for the rest.
   EXPECT_EQ(renderer_->LastStats().drawCalls, 3);
+}
+
+// Opaque plain rectangles under later opaque plain ones are drawn as the pieces left visible
+// (or not at all when wholly hidden): the very same pixels as drawing them whole, at a scale
+// that puts edges between pixel centres, and fewer pixels shaded. Translucent, textured or
+// masked rectangles on top cut nothing.
+TEST_F(OffscreenRender, OpaqueRectsHiddenByLaterOnesAreCutWithTheSamePixels) {
+  const Color32 kGrey{90, 91, 92, 255}, kPale{200, 210, 220, 255};
+  auto tex = TwoToneTexture();
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> build;
+    int cuts;
+  };
+  const Case cases[] = {
+      {"a background under two cards",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 20.3f}, kPale);
+         l.AddRect({10.2f, 35.1f, 100.5f, 20.3f}, kGreen);
+       },
+       1},
+      {"a card cut by its clip",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.PushClipRect({12.3f, 0, 50.7f, 70});
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, kPale);
+         l.PopClipRect();
+       },
+       1},
+      {"a texture drawn between stays under the card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddQuad(tex, {20.5f, 10.5f, 30, 30}, {0, 0, 1, 1}, {255, 255, 255, 160});
+         l.AddRect({10.2f, 8.6f, 100.5f, 20.3f}, kPale);
+       },
+       1},
+      {"a rectangle wholly hidden",
+       [&](DrawList& l) {
+         l.AddRect({20.1f, 20.1f, 60.3f, 30.3f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 50.3f}, kPale);
+       },
+       1},
+      {"a translucent card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, {200, 210, 220, 200});
+       },
+       0},
+      {"a textured card",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.AddQuad(tex, {10.2f, 8.6f, 100.5f, 40.3f}, {0, 0, 1, 1}, {255, 255, 255, 255});
+       },
+       0},
+      {"a card inside a mask",
+       [&](DrawList& l) {
+         l.AddRect({3.3f, 2.7f, 120.4f, 60.2f}, kGrey);
+         l.BeginMask(false);
+         l.AddRect({0, 0, 60, 70}, kRed);
+         l.EndMask();
+         l.AddRect({10.2f, 8.6f, 100.5f, 40.3f}, kPale);
+         l.PopMask();
+       },
+       0},
+  };
+  std::string error;
+  auto whole = Renderer::Create({.cutCoveredRects = false}, &error);
+  ASSERT_TRUE(whole) << error;
+  auto target = RenderTarget::Create(400, 400, &error);  // big enough for rectangles worth cutting
+  ASSERT_TRUE(target) << error;
+  const Viewport vp{130, 70, 400, 400};  // 3.08 x 5.71 pixels per unit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each renderer uploads its own copy of the texture.
+    auto render = [&](Renderer& r, RenderStats& stats) {
+      tex = TwoToneTexture();
+      DrawList list;
+      c.build(list);
+      target->Bind();
+      r.Render(list, vp, Color::Black());
+      stats = r.LastStats();
+      return target->ReadPixels();
+    };
+    RenderStats cut, drawn;
+    Image got = render(*renderer_, cut);
+    Image want = render(*whole, drawn);
+    EXPECT_EQ(got.rgba, want.rgba);
+    EXPECT_EQ(cut.cutRects, c.cuts);
+    EXPECT_EQ(drawn.cutRects, 0);
+    if (c.cuts) {
+      EXPECT_LT(cut.shadedPixels, drawn.shadedPixels - 1000);
+    }
+  }
 }
 
 // A canvas-wide opaque plain quad turns into the clear and hides what was drawn before it,
@@ -514,7 +610,8 @@ TEST_F(OffscreenRender, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
 
 // A nine-slice centre whose texels (and the ring of texels bilinear filtering reaches
 // around it) are all opaque white draws as a plain quad, with the very same pixels as the
-// textured centre; any other centre stays textured.
+// textured centre; any other centre stays textured. The same for a pill, whose borders meet
+// (the rect lower than two borders) and which has no centre cell, only the band between its caps.
 TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
   // 16x16, 5-pixel borders: a translucent rim one texel wide, white elsewhere.
   auto make = [](const char* name, std::function<void(Image&)> touch) {
@@ -540,24 +637,73 @@ TEST_F(OffscreenRender, OpaqueWhiteNineSliceCentreDrawsPlainWithTheSamePixels) {
       {"a grey texel one further out", [](Image& i) { i.Set(3, 8, {200, 200, 200, 255}); }, true},
   };
   const Color32 tint{40, 120, 200, 255};
+  const RectF rects[] = {{7, 9, 83, 71}, {7, 9, 83, 12}, {7, 9, 11, 71}};
+  for (const Case& c : cases)
+    for (const RectF& rect : rects) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(rect.width)) + "x" + std::to_string(int(rect.height)));
+      Sprite sprite(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+      DrawList list;
+      AppendSlicedSprite(list, sprite, rect, tint, 1.5f);
+      bool plain = false;
+      for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
+      EXPECT_EQ(plain, c.plain);
+      Image got = Draw(list);
+      // The same sprite once its pixels are gone (uploaded): nothing to look at, textured centre.
+      Sprite uploaded(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+      ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
+      DrawList reference;
+      AppendSlicedSprite(reference, uploaded, rect, tint, 1.5f);
+      ASSERT_EQ(reference.Batches().size(), 1u);
+      Image want = Draw(reference);
+      EXPECT_EQ(got.rgba, want.rgba);
+      if (!c.touch) ExpectNear(got.At(int(rect.x + rect.width / 2), int(rect.y + rect.height / 2)), tint, 0);
+    }
+}
+
+// A sprite without borders whose middle is opaque white (a disc) draws that middle plain,
+// with the very same pixels as the one textured quad; a sprite with nothing white in the
+// middle stays one quad.
+TEST_F(OffscreenRender, OpaqueWhiteMiddleOfASimpleSpriteDrawsPlainWithTheSamePixels) {
+  auto make = [](const char* name, bool greyMiddle) {
+    Image img(40, 40, {255, 255, 255, 0});
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const float d = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
+        const float a = std::clamp(19 - d, 0.0f, 1.0f);
+        img.Set(x, y, {255, 255, 255, uint8_t(std::lround(a * 255))});
+      }
+    if (greyMiddle) img.Set(20, 20, {200, 200, 200, 255});
+    return Texture::FromImage(name, img);
+  };
+  const Color32 tint{40, 120, 200, 255}, faint{40, 120, 200, 140};
+  struct Case {
+    const char* name;
+    bool grey;
+    RectF rect;
+    Color32 color;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"a disc", false, {7, 9, 61, 61}, tint, true},
+      {"a disc stretched", false, {7, 9, 83, 47}, tint, true},
+      {"a translucent disc", false, {7, 9, 61, 61}, faint, true},
+      {"a grey texel in the middle", true, {7, 9, 61, 61}, tint, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Sprite sprite(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+    Sprite sprite(make(c.name, c.grey));
     DrawList list;
-    AppendSlicedSprite(list, sprite, {7, 9, 83, 71}, tint, 1.5f);
+    AppendSprite(list, sprite, c.rect, c.color);
     bool plain = false;
     for (const DrawBatch& b : list.Batches()) plain |= !b.texture;
     EXPECT_EQ(plain, c.plain);
     Image got = Draw(list);
-    // The same sprite once its pixels are gone (uploaded): nothing to look at, textured centre.
-    Sprite uploaded(make(c.name, c.touch), {}, {0.5f, 0.5f}, 100, {5, 5, 5, 5});
+    Sprite uploaded(make(c.name, c.grey));  // its pixels gone: one textured quad
     ASSERT_TRUE(renderer_->Upload(*uploaded.GetTexture()));
     DrawList reference;
-    AppendSlicedSprite(reference, uploaded, {7, 9, 83, 71}, tint, 1.5f);
-    ASSERT_EQ(reference.Batches().size(), 1u);
-    Image want = Draw(reference);
-    EXPECT_EQ(got.rgba, want.rgba);
-    if (!c.touch) ExpectNear(got.At(48, 44), tint, 0);
+    AppendSprite(reference, uploaded, c.rect, c.color);
+    ASSERT_EQ(reference.Indices().size(), 6u);
+    EXPECT_EQ(got.rgba, Draw(reference).rgba);
   }
 }
 
@@ -689,4 +835,169 @@ TEST_F(OffscreenRender, ScreenshotWritesAPngThatReadsBackTheSame) {
   EXPECT_FALSE(changed.Within(0.00001));
   EXPECT_TRUE(changed.Within(0.001));
   EXPECT_FALSE(engine::media::CompareImages(shot, Image(10, 10), 0).sameSize);
+}
+
+// Partial redraw: frame after frame, RenderKept into a kept target gives exactly the pixels
+// of a full Render, and redraws only the part that changed. Each case is a scene drawn at
+// steps 0..n; `small` says the step's change should be redrawn partially.
+TEST_F(OffscreenRender, PartialRedrawGivesTheFullRedrawsPixelsFrameByFrame) {
+  Image tile(4, 4, kRed);
+  auto changing = Texture::FromImage("changing", tile);
+  changing->SetKeepCpuData(true);
+  auto translucent = Texture::FromImage("translucent", Image(2, 2, {255, 255, 255, 128}));
+  struct Case {
+    const char* name;
+    int steps;
+    std::function<void(DrawList&, int)> scene;
+    bool small;  // every step after the first redraws a small part only
+  };
+  auto backdrop = [](DrawList& l) {
+    l.AddRect({0, 0, 100, 100}, {30, 40, 50, 255});
+    for (int i = 0; i < 5; ++i) l.AddRect({float(i * 20), 5, 15, 15}, {200, uint8_t(i * 40), 90, 180});
+  };
+  const Case cases[] = {
+      {"a quad moves", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.AddRect({10.0f + s * 7, 50, 12, 12}, kGreen);
+         l.AddRect({0, 30, 100, 4}, {255, 255, 255, 100});  // drawn over it afterwards
+       }, true},
+      {"a caret blinks between other drawing", 6, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.AddRect({20, 60, 40, 20}, kBlue);
+         if (s % 2 == 0) l.AddRect({41.5f, 62, 2, 16}, {255, 255, 255, 255});
+         l.AddRect({70, 60, 20, 20}, kRed);
+       }, true},
+      {"a texture's content changes under the same geometry", 4, [&](DrawList& l, int s) {
+         if (s > 0) {
+           auto& px = changing->MutableCpuData();
+           px[0] = uint8_t(60 * s);  // one texel changes
+           changing->MarkModified();
+         }
+         backdrop(l);
+         l.AddQuad(changing, {60, 40, 20, 20}, {0, 0, 1, 1}, {255, 255, 255, 255});
+       }, true},
+      {"a translucent spinner turns", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         float a = s * 0.5f, c = std::cos(a) * 8, d = std::sin(a) * 8;
+         Vertex v[4] = {{50 - c + d, 50 - d - c, 0, 0, {255, 255, 255, 255}},
+                        {50 + c + d, 50 + d - c, 1, 0, {255, 255, 255, 255}},
+                        {50 + c - d, 50 + d + c, 1, 1, {255, 255, 255, 255}},
+                        {50 - c - d, 50 - d + c, 0, 1, {255, 255, 255, 255}}};
+         l.AddQuad(translucent, v);
+       }, true},
+      {"a masked child moves and the mask shape changes", 5, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.BeginMask(s == 3);
+         l.AddRect({30, 30, 30.0f + (s == 4 ? 5 : 0), 30}, kRed);
+         l.EndMask();
+         l.AddRect({float(25 + s * 3), 35, 20, 20}, kGreen);
+         l.BeginCutout();
+         l.AddRect({20, 25, 50, 40}, {0, 0, 255, 120});
+         l.EndCutout();
+         l.PopMask();
+       }, true},
+      {"a clip rectangle changes and two quads swap order", 4, [&](DrawList& l, int s) {
+         backdrop(l);
+         l.PushClipRect({40, 40, 20.0f + s * 3, 30});
+         l.AddRect({30, 30, 50, 50}, {255, 200, 0, 200});
+         l.PopClipRect();
+         if (s % 2) {
+           l.AddRect({10, 70, 15, 15}, kRed);
+           l.AddRect({15, 75, 15, 15}, {0, 255, 0, 160});
+         } else {
+           l.AddRect({15, 75, 15, 15}, {0, 255, 0, 160});
+           l.AddRect({10, 70, 15, 15}, kRed);
+         }
+       }, true},
+      {"the whole picture scrolls", 4, [&](DrawList& l, int s) {
+         l.AddRect({0, 0, 100, 100}, {30, 40, 50, 255});
+         for (int i = 0; i < 10; ++i) l.AddRect({10, float(i * 12 + s * 5), 80, 10}, {200, uint8_t(i * 20), 90, 255});
+       }, false},
+  };
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer_->InvalidateKept();
+    for (int s = 0; s < c.steps; ++s) {
+      SCOPED_TRACE("step " + std::to_string(s));
+      DrawList list;
+      c.scene(list, s);
+      renderer_->RenderKept(list, {100, 100, 100, 100}, Color::Black(), *kept);
+      const RenderStats partial = renderer_->LastStats();
+      Image got = kept->ReadPixels();
+      Image want = Draw(list);
+      auto diff = engine::media::CompareImages(got, want, 0);
+      EXPECT_EQ(diff.differingPixels, 0) << "max delta " << diff.maxChannelDelta;
+      if (s == 0) {
+        EXPECT_FALSE(partial.partial);
+      } else if (c.small) {
+        EXPECT_TRUE(partial.partial);
+        EXPECT_GT(partial.redrawn.Area(), 0);
+        EXPECT_LT(partial.redrawn.Area(), 100 * 100 / 2);
+      } else {
+        EXPECT_FALSE(partial.partial);
+      }
+    }
+    // The same frame again draws nothing.
+    DrawList list;
+    c.scene(list, c.steps - 1);
+    if (std::string(c.name).find("texture") != std::string::npos) continue;  // it changes on every call
+    renderer_->RenderKept(list, {100, 100, 100, 100}, Color::Black(), *kept);
+    EXPECT_TRUE(renderer_->LastStats().partial);
+    EXPECT_TRUE(renderer_->LastStats().redrawn.Empty());
+    EXPECT_EQ(renderer_->LastStats().drawCalls, 0);
+  }
+}
+
+// What the renderer cannot compare makes it redraw everything: another target, another
+// clear colour, a target drawn into by someone else (InvalidateKept).
+TEST_F(OffscreenRender, PartialRedrawStartsOverOnAnotherTargetOrClearOrAfterInvalidate) {
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  auto other = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept && other) << error;
+  DrawList list;
+  list.AddRect({10, 10, 20, 20}, kGreen);
+  const Viewport vp{100, 100, 100, 100};
+  renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  EXPECT_TRUE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color::Black(), *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  renderer_->RenderKept(list, vp, Color{0, 0, 1, 1}, *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  ExpectNear(other->ReadPixels().At(50, 50), kBlue);
+  other->Bind();
+  renderer_->Render(list, vp, Color::Black());  // someone else draws into it
+  renderer_->InvalidateKept();
+  renderer_->RenderKept(list, vp, Color{0, 0, 1, 1}, *other);
+  EXPECT_FALSE(renderer_->LastStats().partial);
+  ExpectNear(other->ReadPixels().At(50, 50), kBlue);
+}
+
+// Present copies the kept frame; the redraw tint lands on the presented picture only.
+TEST_F(OffscreenRender, ShowRedrawsTintsThePresentedPictureNotTheKeptOne) {
+  std::string error;
+  auto kept = RenderTarget::Create(100, 100, &error);
+  ASSERT_TRUE(kept) << error;
+  const Viewport vp{100, 100, 100, 100};
+  renderer_->SetShowRedraws(true);
+  for (int s = 0; s < 2; ++s) {
+    DrawList list;
+    list.AddRect({0, 0, 100, 100}, kBlack);
+    list.AddRect({float(10 + s * 50), 10, 20, 20}, kGreen);
+    renderer_->RenderKept(list, vp, Color::Black(), *kept);
+  }
+  renderer_->Present(*kept, target_->Framebuffer());
+  Image shown = target_->ReadPixels();
+  Image keptPixels = kept->ReadPixels();
+  ExpectNear(keptPixels.At(90, 90), kBlack, 0);
+  ExpectNear(shown.At(90, 90), kBlack, 0);   // outside the damage: as kept
+  EXPECT_GT(shown.At(40, 20).r, 40);         // between the old and new place: tinted
+  ExpectNear(keptPixels.At(40, 20), kBlack, 0);
+  ExpectNear(keptPixels.At(65, 20), kGreen, 0);
+  renderer_->SetShowRedraws(false);
 }

@@ -9,6 +9,9 @@
 #include "engine/core/input.h"
 #include "engine/media/image_decode.h"
 #include "engine/platform/host.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/loop.h"
 #include "engine/testing/driver.h"
 #include "engine/testing/gallery.h"
@@ -19,6 +22,9 @@
 #include "engine/ui/item_culling.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/draw.h"
+#include "engine/ui/text.h"
+#include "engine/ui/transform.h"
 
 namespace engine::testing {
 namespace {
@@ -61,6 +67,73 @@ TEST(GalleryScreenshot, MatchesTheStoredReference) {
     ADD_FAILURE() << diff.differingPixels << " pixels (" << diff.differingFraction * 100
                   << " %) differ by more than 8; max delta " << diff.maxChannelDelta << "; actual picture: " << out;
   }
+  Input::Reset();
+}
+
+// Every frame of a run through the gallery drawn twice, redrawn only where it changed into a
+// kept target and whole into another: the same pixels, frame by frame. The run has the kinds
+// of change a session shows: a caret blinking, a turning spinner, a label counting, a button
+// held down, a list scrolled, a dropdown opened.
+TEST(GalleryScreenshot, PartialRedrawsGiveTheFullRedrawsPixelsEveryFrame) {
+  Loop loop;
+  std::string error;
+  auto host = platform::Host::Open(
+      loop, {.mode = platform::HostMode::Offscreen, .offscreenWidth = 540, .offscreenHeight = 960}, &error);
+  if (!host) GTEST_SKIP() << "no EGL offscreen context: " << error;
+  loop.LoadScene([](Loop& l) { BuildGalleryScene(l); });
+  Driver driver(loop);
+  driver.Frames(10);
+  render::Renderer& renderer = *host->GetRenderer();
+  auto kept = render::RenderTarget::Create(540, 960, &error);
+  auto full = render::RenderTarget::Create(540, 960, &error);
+  ASSERT_TRUE(kept && full) << error;
+  int frames = 0, partial = 0, idle = 0, differing = 0;
+  render::DrawList list;
+  loop.AddStepHook(FrameStep::Render, [&] {
+    list.Clear();
+    ui::BuildDrawList(list);
+    renderer.RenderKept(list, ui::ScreenViewport(540, 960), media::Color::Black(), *kept);
+    const render::RenderStats stats = renderer.LastStats();
+    media::Image a = kept->ReadPixels();
+    full->Bind();
+    renderer.Render(list, ui::ScreenViewport(540, 960), media::Color::Black());
+    media::Image b = full->ReadPixels();
+    ++frames;
+    partial += stats.partial && !stats.redrawn.Empty();
+    idle += stats.redrawn.Empty();
+    if (media::CompareImages(a, b, 0).differingPixels != 0) {
+      if (differing++ == 0) ADD_FAILURE() << "frame " << frames << " differs (redrawn " << stats.redrawn.x << ","
+                                          << stats.redrawn.y << " " << stats.redrawn.width << "x"
+                                          << stats.redrawn.height << ")";
+    }
+  });
+  auto* spinner = driver.Find("DropdownPeriod/Arrow")->GetComponent<ui::Transform>();
+  auto* title = driver.Find("TextTitle")->GetComponent<ui::Text>();
+  ASSERT_TRUE(spinner && title);
+  driver.Frames(2);
+  ASSERT_TRUE(driver.Tap("Blocker")) << driver.LastError();  // the open dropdown closes
+  ASSERT_TRUE(driver.Tap("InputPassword")) << driver.LastError();
+  driver.Advance(1.5);  // the caret blinks
+  ASSERT_TRUE(driver.Type("InputPassword", "secret")) << driver.LastError();
+  for (int i = 0; i < 8; ++i) {
+    spinner->SetLocalRotation(float(i * 30));
+    driver.Frames(1);
+  }
+  for (int i = 0; i < 6; ++i) {
+    title->SetText("Galerie " + std::to_string(90 + i));
+    driver.Frames(1);
+  }
+  auto at = driver.ScreenPointOf("ButtonCancel");
+  ASSERT_TRUE(at);
+  driver.Drag(*at, {at->x + 4, at->y + 2}, 6);  // held down through the animator's press
+  driver.Advance(0.3);
+  ASSERT_TRUE(driver.Swipe("List", SwipeDirection::Up)) << driver.LastError();
+  driver.Advance(0.5);
+  ASSERT_TRUE(driver.Tap("DropdownPeriod")) << driver.LastError();
+  driver.Advance(0.4);
+  EXPECT_EQ(differing, 0) << "of " << frames << " frames";
+  EXPECT_GT(partial, frames / 4) << "of " << frames << " frames";  // the run exercised partial redraws
+  EXPECT_GT(idle, 0);
   Input::Reset();
 }
 

@@ -7,8 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/media/image_decode.h"
 #include "engine/platform/display.h"
 #include "engine/platform/event_translator.h"
@@ -275,6 +279,57 @@ TEST(HostTest, WindowPumpsSdlEventsIntoInputAndDraws) {
   auto image = host->Capture(&error);
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(image->At(5, 5).b, 255);  // the clear colour
+  Input::Reset();
+}
+
+// Frames on demand in a window: once still, Run sleeps (keepGoing is asked again while no
+// frame runs) and draws nothing; a window event and work posted from another thread each
+// wake it for exactly one drawn frame.
+TEST(HostTest, StillWindowSleepsAndEachEventOrPostDrawsOneFrame) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Loop loop;
+  std::string error;
+  auto host = Host::Open(loop, {.mode = HostMode::Window}, &error);
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (!host) GTEST_SKIP() << "no SDL window: " << error;
+  const std::vector<std::function<void()>> wakes = {
+      [] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&e);
+      },
+      [&loop] {
+        std::thread worker([&loop] { MainThreadQueue::Post([&loop] { loop.MarkDirty(); }); });
+        worker.join();
+      },
+  };
+  std::vector<int64_t> drawnWhenStill;
+  int64_t lastRun = -1;
+  size_t next = 0;
+  int calls = 0;
+  bool woken = false;  // a wake was sent and its frame has not run yet
+  // keepGoing runs before every frame and, while the host sleeps, between its waits: the same
+  // frame count twice in a row (and no wake in flight) means the window went still.
+  bool done = false;
+  host->Run([&] {
+    if (done || ++calls > 2000) return false;
+    const HostStats& st = host->Stats();
+    if (st.framesRun != lastRun) {
+      lastRun = st.framesRun;
+      woken = false;
+      return true;
+    }
+    if (woken) return true;
+    drawnWhenStill.push_back(st.framesDrawn);
+    if (next == wakes.size()) return !(done = true);
+    wakes[next++]();
+    woken = true;
+    return true;
+  });
+  ASSERT_EQ(drawnWhenStill.size(), wakes.size() + 1) << "the window never went still";
+  for (size_t i = 0; i < wakes.size(); ++i) EXPECT_EQ(drawnWhenStill[i + 1] - drawnWhenStill[i], 1) << "wake " << i;
+  MainThreadQueue::Clear();
   Input::Reset();
 }
 

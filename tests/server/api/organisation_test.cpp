@@ -1,6 +1,8 @@
 // Reference data lists, their keys, and injected faults.
 #include <set>
+#include <sstream>
 
+#include "server/src/api.h"
 #include "tests/server/api/server_fixture.h"
 
 namespace palmares::server::testing {
@@ -104,6 +106,58 @@ TEST_F(OrganisationTest, UnknownPathsAndMethods) {
   EXPECT_EQ(Get("api/teams/77/", token).status, 404);
 }
 
+// An empty segment is no route: not the list, nor an id of 0, nor the same route without it.
+TEST_F(OrganisationTest, EmptyPathSegmentsAreNotFound) {
+  const std::string token = Login("AGENT01");
+  const std::string one = std::to_string(IdOf("EQUIPE01"));
+  for (const std::string& path : std::vector<std::string>{"api/players//", "api/players///", "api//players/", "api/players//" + one + "/",
+                                 "api/players/" + one + "//", "api/teams//", "api/battles//accept/",
+                                 "api/challenges/1//mask/", "api/players//?team=1"}) {
+    Answer a = Get(path, token);
+    EXPECT_EQ(a.status, 404) << path;
+    EXPECT_EQ(a.body, Json({{"detail", "not found"}})) << path;
+  }
+  EXPECT_EQ(Post("api/messages//", token, {{"recipient_id", "1"}}).status, 404);
+  EXPECT_EQ(Get("api/players/" + one + "/", token).status, 200);
+  EXPECT_EQ(Get("api/players/" + one, token).status, 200);  // the closing slash may be left out
+}
+
+// The printed route table is the one served: each line's path answers its method (a route that
+// needs a session refuses a call without token), and no method and path stand twice.
+TEST_F(OrganisationTest, TheRouteTableListsWhatTheServerAnswers) {
+  const std::vector<RouteSpec> table = RouteTable(ApiSettings{});
+  std::istringstream text(RoutesText(Srv().Urls()));
+  std::set<std::string> seen;
+  std::string line;
+  size_t i = 0;
+  while (std::getline(text, line)) {
+    ASSERT_LT(i, table.size()) << line;
+    const RouteSpec& route = table[i++];
+    std::istringstream fields(line);
+    std::string key, path, method, name, extra;
+    fields >> key >> path >> method >> name;
+    EXPECT_FALSE(fields >> extra) << line;
+    EXPECT_EQ(key, route.key) << line;
+    EXPECT_EQ(method, route.method) << line;
+    EXPECT_EQ(name, route.name) << line;
+    EXPECT_TRUE(seen.insert(method + " " + path).second) << "twice: " << line;
+    std::string target = path.substr(1);
+    if (const size_t id = target.find("{id}"); id != std::string::npos) target.replace(id, 4, "987654");
+    const Answer a = method == "GET"     ? Get(target, "")
+                     : method == "POST"  ? Post(target, "", {})
+                     : method == "PATCH" ? Patch(target, "", Json::object())
+                                         : Delete(target, "");
+    if (route.access == Access::Public) {
+      EXPECT_TRUE(a.status != 401 && a.status != 404 && a.status != 405) << line << " -> " << a.status;
+    } else {
+      EXPECT_EQ(a.status, 401) << line;
+    }
+  }
+  EXPECT_EQ(i, table.size());
+  EXPECT_TRUE(seen.count("GET /api/players/{id}/"));
+  EXPECT_NE(RoutesText(Srv().Urls()).find("players /api/players/{id}/ PATCH PatchPlayer\n"), std::string::npos);
+}
+
 TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
   Options options;
   options.faults["api/jobs/"] = 500;
@@ -123,6 +177,59 @@ TEST(FaultTest, AFaultedPathAnswersItsStatusAndTheRestWorks) {
   server->SetFault("api/authenticate/", 503);
   EXPECT_EQ(client.Post("/api/authenticate/", httplib::Params{{"username", "AGENT01"}, {"password", "palmares"}})->status,
             503);
+}
+
+// A 200 whose body does not read, from the command line and set at run time.
+TEST(FaultTest, ABodyFaultAnswers200WithABodyThatDoesNotRead) {
+  const char* argv[] = {"palmares-server", "--fault", "api/gauges/=garbage", "--fault=jobs=truncated",
+                        "--fault", "api/me/=shape"};
+  Options options;
+  std::string error;
+  bool help = false;
+  ASSERT_TRUE(ParseCommandLine(std::size(argv), const_cast<char**>(argv), options, error, help)) << error;
+  EXPECT_TRUE(options.faults.empty());
+  auto server = StartFixtureServer(options);
+  ASSERT_TRUE(server);
+  httplib::Client client("127.0.0.1", server->Port());
+  auto login = client.Post("/api/authenticate/", httplib::Params{{"username", "AGENT01"}, {"password", "palmares"}});
+  ASSERT_TRUE(login);
+  httplib::Headers auth{{"Authorization", "Token " + Json::parse(login->body)["token"].get<std::string>()}};
+  auto read = [&](const char* path) {
+    auto res = client.Get(path, auth);
+    EXPECT_TRUE(res) << path;
+    return res ? std::make_pair(res->status, res->body) : std::make_pair(0, std::string());
+  };
+  const auto whole = read("/api/teams/");
+  for (const char* path : {"/api/gauges/", "/api/jobs/"}) {
+    auto [status, body] = read(path);
+    EXPECT_EQ(status, 200) << path;
+    EXPECT_FALSE(body.empty()) << path;
+    EXPECT_FALSE(Json::accept(body)) << path << ": " << body;
+  }
+  auto [meStatus, me] = read("/api/me/");
+  EXPECT_EQ(meStatus, 200);
+  ASSERT_TRUE(Json::accept(me));
+  EXPECT_TRUE(Json::parse(me).is_string());  // valid JSON, but no record
+
+  // The truncated answer is the real one cut: its start is the start of the real jobs.
+  server->SetBodyFault("jobs", BadBody::None);
+  const auto jobs = read("/api/jobs/");
+  ASSERT_TRUE(Json::accept(jobs.second));
+  server->SetBodyFault("api/jobs/", BadBody::Truncated);
+  EXPECT_EQ(read("/api/jobs/").second, jobs.second.substr(0, jobs.second.size() / 2));
+  // A status fault comes first; clearing it leaves the body fault.
+  server->SetFault("jobs", 503);
+  EXPECT_EQ(read("/api/jobs/").first, 503);
+  server->SetFault("jobs", 0);
+  EXPECT_EQ(read("/api/jobs/").first, 200);
+  EXPECT_FALSE(Json::accept(read("/api/jobs/").second));
+  EXPECT_EQ(read("/api/teams/"), whole);
+
+  Options bad;
+  const char* wrong[] = {"palmares-server", "--fault", "api/gauges/=rubbish"};
+  EXPECT_FALSE(ParseCommandLine(std::size(wrong), const_cast<char**>(wrong), bad, error, help));
+  const char* noPath[] = {"palmares-server", "--fault", "=garbage"};
+  EXPECT_FALSE(ParseCommandLine(std::size(noPath), const_cast<char**>(noPath), bad, error, help));
 }
 
 }  // namespace palmares::server::testing
