@@ -370,3 +370,46 @@ END;
 CREATE TRIGGER IF NOT EXISTS org_version_centers_update AFTER UPDATE ON centers BEGIN
   UPDATE org_version SET version = version + 1;
 END;
+
+-- The avatar catalogue: elements of types 0-5 (cloth, eyes, face, gadget, hair, mouth) and the
+-- base parts 6-8 (body, base hair, head). A NULL gender is worn by both genders. Ids are unique
+-- across types. A player may wear a free element, or one listed in player_elements.
+CREATE TABLE IF NOT EXISTS avatar_elements (
+  id INTEGER PRIMARY KEY,
+  type INTEGER NOT NULL CHECK (type BETWEEN 0 AND 8),
+  gender INTEGER CHECK (gender IN (0, 1)),
+  name TEXT NOT NULL DEFAULT '',
+  icon TEXT NOT NULL DEFAULT '',
+  image TEXT NOT NULL DEFAULT '',
+  cost INTEGER NOT NULL DEFAULT 0,
+  can_buy INTEGER NOT NULL DEFAULT 0,
+  can_win INTEGER NOT NULL DEFAULT 0,
+  free INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX IF NOT EXISTS avatar_elements_type ON avatar_elements(type, gender);
+-- One body of one gender in one skin colour (six upper-case hex digits).
+CREATE TABLE IF NOT EXISTS avatar_bases (
+  id INTEGER PRIMARY KEY,
+  gender INTEGER NOT NULL CHECK (gender IN (0, 1)),
+  color TEXT NOT NULL,
+  body_id INTEGER NOT NULL REFERENCES avatar_elements(id),
+  hair_id INTEGER NOT NULL REFERENCES avatar_elements(id),
+  head_id INTEGER NOT NULL REFERENCES avatar_elements(id)
+);
+CREATE TABLE IF NOT EXISTS player_elements (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  element_id INTEGER NOT NULL REFERENCES avatar_elements(id),
+  PRIMARY KEY (player_id, element_id)
+);
+-- The player's worn base and elements (gender and colours sit in players); no row, or a NULL
+-- slot, is an incomplete avatar.
+CREATE TABLE IF NOT EXISTS player_avatars (
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  base_id INTEGER REFERENCES avatar_bases(id),
+  cloth_id INTEGER REFERENCES avatar_elements(id),
+  eyes_id INTEGER REFERENCES avatar_elements(id),
+  face_id INTEGER REFERENCES avatar_elements(id),
+  gadget_id INTEGER REFERENCES avatar_elements(id),
+  hair_id INTEGER REFERENCES avatar_elements(id),
+  mouth_id INTEGER REFERENCES avatar_elements(id)
+);

@@ -14,7 +14,10 @@ if [ ! -x "$BIN/palmares-server" ]; then
   exit 1
 fi
 
-"$BIN/palmares-server" --seed --port "$PORT" --db "$ROOT/out/demo.sqlite" > "$ROOT/out/server.log" 2>&1 &
+# The demo pictures drawn at build time (tools/media), served under /media/.
+MEDIA_ARGS=()
+if [ -d "$ROOT/$BUILD_DIR/assets/media" ]; then MEDIA_ARGS=(--media-dir "$ROOT/$BUILD_DIR/assets/media"); fi
+"$BIN/palmares-server" --seed --port "$PORT" --db "$ROOT/out/demo.sqlite" "${MEDIA_ARGS[@]}" > "$ROOT/out/server.log" 2>&1 &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null; wait $SERVER_PID 2>/dev/null' EXIT
 for _ in $(seq 1 100); do

@@ -3,7 +3,9 @@
 #include "client/data/data_handler.h"
 
 void AvatarManager::LoadAvatarServer() {
-  if (DataHandler* data = DataHandler::Instance()) AvatarPreview = data->LoadAvatar();
+  if (DataHandler* data = DataHandler::Instance()) {
+    if (const Avatar* own = data->LoadAvatar()) AvatarPreview = *own;
+  }
   UpdateAvatar();
 }
 

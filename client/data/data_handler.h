@@ -70,8 +70,12 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- look-ups of the logged-in player ----
   std::shared_ptr<PlayerDetails> LoadMe() const { return gameData->Me; }
-  // The session's own avatar (the logged-in player's), empty before a login.
-  Avatar LoadAvatar() const { return gameData->Me ? gameData->Me->Avatar : Avatar{}; }
+  // The session's own avatar object itself (not a copy); null before a login.
+  ::Avatar* LoadAvatar() const { return gameData->Me ? &gameData->Me->Avatar : nullptr; }
+  // The same, sharing ownership of the player it sits in (for downloads that outlive a call).
+  std::shared_ptr<::Avatar> LoadAvatarShared() const;
+  // The session's avatar flattened for drawing; null (logged) when none or a part is missing.
+  std::shared_ptr<AvatarData> LoadAvatarData() const;
   std::string LoadPseudoMe() const;
   DateTime LoadBirthdayMe() const;
   std::optional<std::string> LoadActivityMe() const;
@@ -104,6 +108,23 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   void LoadTeamPlayersList(int64_t _teamId, bool _onlyCons,
                            std::function<void(std::shared_ptr<std::vector<PlayerShort>>)> _onComplete);
   void RequestRefreshPokes();
+
+  // ---- avatar requests (data_handler_avatar.cpp) ----
+  // The three GETs call back with the result, the response (null: no answer) and the request,
+  // whose failure DataLoaderModule::RequestOrResponseContainsError describes.
+  template <class T>
+  using AvatarCallback = std::function<void(std::shared_ptr<T>, HttpResponse*, const HttpRequest&)>;
+  // One catalogue page of a type; "gender" left out when _gender is -1. Null on failure.
+  void RequestCustomizations(int _type, int _gender, AvatarCallback<CustomizationsGroup> _OnComplete);
+  // The first base of the answer; a failure or an empty array gives a new empty Base.
+  void RequestBase(const std::string& _color, int _gender, AvatarCallback<::Base> _OnComplete);
+  // The "avatar" of the answer; null on failure or when the answer holds none.
+  void RequestRandomAvatar(int _gender, AvatarCallback<::Avatar> _OnComplete);
+  // PATCH players/<id>/ with the patch as JSON. A 2xx answer that reads as PlayerDetails with
+  // an avatar is copied into the session's player (UpdateDetails) and handed on; anything
+  // else calls back with null and leaves the session untouched.
+  void EditPlayerDetails(const PlayerDetailsPatch& _playerDetailsPatch, int64_t _id,
+                         std::function<void(HttpResponse*, std::shared_ptr<PlayerDetails>)> _OnComplete);
 
   // ---- social requests ----
   void RequestConversations(RecordCallback<ConversationGroup> _OnComplete);

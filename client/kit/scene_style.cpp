@@ -159,6 +159,9 @@ const SceneSprites& Sprites() {
     s.panel = Make("scene.panel", RoundedRect(96, 32), 36);
     s.pill = Make("scene.pill", RoundedRect(96, 48), 47);
     s.disc = Make("scene.disc", Shape(128, [](float x, float y) { return Disc(x, y, 64, 64, 62); }));
+    s.softDisc = Make("scene.soft_disc", Tinted(128, 128, Color32::From(Palette::AccentSoft), [](float x, float y) {
+                        return Disc(x, y, 64, 64, 62);
+                      }));
     s.arc = Make("scene.arc", Arc());
     s.gear = Make("scene.gear", Gear());
     s.token = Make("scene.token", Token());

@@ -41,6 +41,7 @@ struct SceneSprites {
   engine::media::Sprite panel;  // rounded rectangle, 32 px corners, nine-slice
   engine::media::Sprite pill;   // fully rounded ends, nine-slice
   engine::media::Sprite disc;
+  engine::media::Sprite softDisc;  // a disc in Palette::AccentSoft: where a picture goes, before and without one
   engine::media::Sprite arc;    // three quarters of a ring (the spinner)
   engine::media::Sprite gear;
   engine::media::Sprite token;  // a disc with an inner ring (token chips)

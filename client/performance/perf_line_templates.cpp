@@ -142,10 +142,10 @@ engine::Template PlayerLineTemplate() {
             logo->SetPivot({0, 1});
             logo->SetAnchoredPosition({184, -24});
             auto* logoImage = logo->Owner()->AddComponent<engine::ui::Image>();
-            logoImage->sprite = scene::Sprites().disc;
-            logoImage->color = Palette::AccentSoft;
+            logoImage->sprite = scene::Sprites().softDisc;
             line->ImageLogo = logo->Owner()->AddComponent<ui_LoadingImage>();
             line->ImageLogo->image = logoImage;
+            line->ImageLogo->defaultSprite = scene::Sprites().softDisc;
             line->TextTitle = Text(o, "TextTitle", 316, 16, 480, 80, ts::Label, Palette::Text, true);
             line->TextTitle->wrap = false;
             line->Slider = Bar(o, "Slider", 316, 150, 300, 26, Palette::Accent, false);

@@ -201,11 +201,11 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   auto* info = card->Owner()->AddComponent<ui_PerformanceInformations>();
   auto* pic = TopBox(card->Owner(), "Thumbnail", 32, 32, 150, 150);
   auto* picImage = pic->Owner()->AddComponent<engine::ui::Image>();
-  picImage->sprite = scene::Sprites().disc;
-  picImage->color = Palette::AccentSoft;
+  picImage->sprite = scene::Sprites().softDisc;
   info->Thumbnail = pic->Owner()->AddComponent<ui_LoadingImage>();
   info->Thumbnail->image = picImage;
-  info->DefaultSprite = scene::Sprites().disc;
+  info->Thumbnail->defaultSprite = scene::Sprites().softDisc;
+  info->DefaultSprite = scene::Sprites().softDisc;
   info->buttonProfil = pic->Owner()->AddComponent<engine::ui::Button>();
   info->buttonProfil->targetGraphic = picImage;
   // The texts end before the search and list buttons (from x = 742).

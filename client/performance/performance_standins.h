@@ -1,30 +1,15 @@
 #pragma once
-// Stand-ins for pieces that later subsystems provide: the picture that loads from an
-// address (ui_LoadingImage) and the profile popup (ui_PopupProfile). They keep what they
-// were asked, so lines and panels can be drawn and tested before those pieces exist.
+// Stand-in for a piece that a later subsystem provides: the profile popup
+// (ui_PopupProfile). It keeps what it was asked, so lines and panels can be drawn and
+// tested before that piece exists. The picture that loads from an address is the real
+// ui_LoadingImage (client/media), included here for the lines and panels that use it.
 #include <cstdint>
 #include <string>
 
+#include "client/media/ui_loading_image.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
-
-// A picture shown from an address. This stand-in keeps the address and shows its
-// default look; the real loader replaces the sprite once the picture arrives.
-class ui_LoadingImage : public engine::Component {
-  ENGINE_COMPONENT(ui_LoadingImage)
- public:
-  engine::Ref<engine::ui::Image> image;  // configured
-  void LoadImage(const std::string& url) { lastUrl = url; }
-  void SetSprite(const engine::media::Sprite& sprite) {
-    lastUrl.clear();
-    if (image) image->sprite = sprite;
-  }
-  const std::string& LastUrl() const { return lastUrl; }
-
- private:
-  std::string lastUrl;
-};
 
 // The profile popup: shown for one player (or entity) id. onInitialize lets the scene
 // fill what it shows of that id.

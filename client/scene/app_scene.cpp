@@ -1,5 +1,7 @@
 #include "client/scene/app_scene.h"
 
+#include "client/avatar/avatar_sprite_loader.h"
+
 #include "client/kit/scene_style.h"
 #include "client/scene/scene_parts.h"
 #include "client/shell/analytics_manager.h"
@@ -34,6 +36,7 @@ std::shared_ptr<SceneAssets> LoadSceneAssets(const std::optional<std::string>& s
 
 void InstallAppServices(const std::shared_ptr<const SceneAssets>& assets, bool keyboardInput) {
   InstallSessionServices(assets->app);
+  InstallAvatarSpriteLoader();
   if (keyboardInput) {
     Root::Modules::UI::KeyboardPlayerInput::RegisterAsInputSource();
   } else {

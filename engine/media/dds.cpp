@@ -9,7 +9,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 128;  // "DDS " + 124-byte header
 constexpr size_t kDx10Size = 20;
-constexpr int kMaxSide = 16384;
 constexpr uint32_t kDdpfFourCC = 0x4;
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -36,7 +35,7 @@ std::optional<DdsLevel> ParseDds(const uint8_t* data, size_t size, std::string* 
   }
   uint32_t height = Le32(data + 12), width = Le32(data + 16);
   uint32_t pfFlags = Le32(data + 80), fourcc = Le32(data + 84);
-  if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) {
+  if (!TextureSizeAllowed(width, height)) {
     Fail(error, "DDS: unsupported size " + std::to_string(width) + "x" + std::to_string(height));
     return std::nullopt;
   }

@@ -2,6 +2,10 @@
 // DDS files holding DXT1 or DXT5 (FourCC "DXT1" / "DXT5", or a DX10 header with
 // BC1 / BC3). Only the first level is used (no mip chain).
 //
+// The header's 32-bit height (byte 12) and width (byte 16) are read whole; a size that
+// TextureSizeAllowed refuses, or data shorter than the first level, fails before anything
+// is allocated, with a reason.
+//
 // DDS stores rows top-down. On load the data is turned bottom-up, like every
 // texture of the engine: when the height is a multiple of 4 the blocks are
 // flipped in place (block rows reversed, and the rows inside each block), so

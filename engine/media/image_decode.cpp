@@ -12,8 +12,6 @@
 namespace engine::media {
 namespace {
 
-constexpr int kMaxSide = 16384;
-
 void EnsureImageInit() {
   static std::once_flag once;
   std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
@@ -42,8 +40,56 @@ bool CheckComplete(ImageFileKind kind, const uint8_t* data, size_t size, std::st
   return true;
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The size a PNG (IHDR) or JPEG (first start-of-frame marker) declares; false when the
+// header cannot be read.
+bool DeclaredSize(ImageFileKind kind, const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
+  if (kind == ImageFileKind::Png) {
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    width = Be32(data + 16);
+    height = Be32(data + 20);
+    return true;
+  }
+  size_t i = 2;
+  while (i + 4 <= size) {
+    if (data[i] != 0xFF) return false;
+    uint8_t marker = data[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    size_t length = size_t(data[i + 2]) << 8 | data[i + 3];
+    bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (startOfFrame) {
+      if (i + 9 > size) return false;
+      height = int64_t(data[i + 5]) << 8 | data[i + 6];
+      width = int64_t(data[i + 7]) << 8 | data[i + 8];
+      return true;
+    }
+    if (length < 2) return false;
+    i += 2 + length;
+  }
+  return false;
+}
+
 std::optional<Image> DecodeWithSdl(ImageFileKind kind, const uint8_t* data, size_t size, std::string* error) {
   if (!CheckComplete(kind, data, size, error)) return std::nullopt;
+  int64_t declaredWidth = 0, declaredHeight = 0;
+  if (!DeclaredSize(kind, data, size, declaredWidth, declaredHeight)) {
+    Fail(error, std::string(ImageFileKindName(kind)) + ": no readable size in the header");
+    return std::nullopt;
+  }
+  if (!TextureSizeAllowed(declaredWidth, declaredHeight)) {
+    // Refused before the decoder allocates the picture.
+    Fail(error, std::string(ImageFileKindName(kind)) + ": unsupported size " + std::to_string(declaredWidth) + "x" +
+                    std::to_string(declaredHeight));
+    return std::nullopt;
+  }
   EnsureImageInit();
   const char* kindName = ImageFileKindName(kind);
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
@@ -62,7 +108,7 @@ std::optional<Image> DecodeWithSdl(ImageFileKind kind, const uint8_t* data, size
     Fail(error, std::string(kindName) + ": cannot convert to RGBA (" + SDL_GetError() + ")");
     return std::nullopt;
   }
-  if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > kMaxSide || rgba->h > kMaxSide) {
+  if (!TextureSizeAllowed(rgba->w, rgba->h) || rgba->w != declaredWidth || rgba->h != declaredHeight) {
     SDL_FreeSurface(rgba);
     Fail(error, std::string(kindName) + ": unsupported size");
     return std::nullopt;

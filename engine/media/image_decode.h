@@ -1,7 +1,9 @@
 #pragma once
 // Decoding image bodies from memory: PNG and JPEG (through SDL2_image) and
 // DDS (DXT1 / DXT5, parsed here). Every entry point reports a failure with a
-// reason and never crashes nor throws on a corrupt, truncated or empty body.
+// reason and never crashes nor throws on a corrupt, truncated or empty body. The size a
+// file declares is checked against TextureSizeAllowed (texture.h) before any pixel is
+// allocated.
 //
 // Row order of the results: bottom row first (see texture.h). PNG and JPEG
 // rows are flipped on decode; DDS blocks are flipped on load (see dds.h).

@@ -1,6 +1,7 @@
 #include "engine/media/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "engine/media/s3tc.h"
@@ -15,6 +16,21 @@ const char* TextureFormatName(TextureFormat format) {
     case TextureFormat::A8: return "A8";
   }
   return "?";
+}
+
+namespace {
+std::atomic<int> gMaxSide{16384};
+constexpr size_t kMaxPixels = size_t(4096) * 4096;
+}  // namespace
+
+int MaxTextureSide() { return gMaxSide.load(); }
+void SetMaxTextureSide(int side) {
+  if (side > 0) gMaxSide.store(side);
+}
+size_t MaxTexturePixels() { return kMaxPixels; }
+bool TextureSizeAllowed(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || width > MaxTextureSide() || height > MaxTextureSide()) return false;
+  return uint64_t(width) * uint64_t(height) <= kMaxPixels;
 }
 
 size_t TextureDataSize(TextureFormat format, int width, int height) {

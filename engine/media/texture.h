@@ -24,6 +24,15 @@ enum class TextureFormat { RGBA8, DXT1, DXT5, A8 };
 enum class WrapMode { Clamp, Repeat };
 
 const char* TextureFormatName(TextureFormat format);
+
+// Limits every decoder checks from a file's header, before it allocates anything: a side
+// of 0 or above MaxTextureSide(), or more than MaxTexturePixels() pixels, is refused.
+// MaxTextureSide() starts at 16384 and the renderer lowers it to the device's own maximum
+// (GL_MAX_TEXTURE_SIZE) when its context starts. Main loop and workers may read them.
+int MaxTextureSide();
+void SetMaxTextureSide(int side);  // values below 1 are ignored
+size_t MaxTexturePixels();         // 4096 * 4096
+bool TextureSizeAllowed(int64_t width, int64_t height);
 // Bytes of a level of the given size (S3TC: 8 or 16 bytes per 4x4 block; A8: 1 a texel).
 size_t TextureDataSize(TextureFormat format, int width, int height);
 

@@ -206,6 +206,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
 
+  GLint maxTextureSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+  media::SetMaxTextureSide(maxTextureSide);  // decoders refuse larger pictures from here on
+
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s.white);
   glBindTexture(GL_TEXTURE_2D, s.white);

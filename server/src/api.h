@@ -85,6 +85,10 @@ void RankingGameplay(Call& call);
 class RateCap;
 std::shared_ptr<RateCap> NewRateCap(int perMinute);
 void Collect(Call& call, RateCap& cap);
+// api_avatars.cpp: the avatar catalogue, its bases and a random avatar.
+void GetCustomizations(Call& call);
+void GetBases(Call& call);
+void GetRandomAvatar(Call& call);
 }  // namespace api
 
 }  // namespace palmares::server

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "server/src/api.h"
+#include "server/src/avatars.h"
 #include "server/src/crypto.h"
 #include "server/src/records.h"
 #include "server/src/text_fold.h"
@@ -129,7 +130,7 @@ void GetPlayer(Call& call) {
   call.Ok(player);
 }
 
-// The player's own profile: nickname, birthday, password, avatar colours.
+// The player's own profile: nickname, birthday, password, avatar.
 void PatchPlayer(Call& call, int iterations) {
   const int64_t id = call.IdArg();
   if (PlayerDetailsById(call.db, id).is_null()) throw HttpError{404, "not found"};
@@ -160,24 +161,8 @@ void PatchPlayer(Call& call, int iterations) {
       update("password_hash", HashPassword(*password, iterations));
     }
   }
-  if (body.contains("avatar") && body["avatar"].is_object()) {
-    const Json& avatar = body["avatar"];
-    for (const char* key : {"eyes_color", "hair_color", "mouth_color"}) {
-      if (auto color = text(avatar, key, 6)) {
-        bool hex = color->size() == 6 &&
-                   std::all_of(color->begin(), color->end(), [](unsigned char c) { return std::isxdigit(c); });
-        if (!hex) throw HttpError{400, std::string("\"") + key + "\" must be six hexadecimal digits"};
-        update(key, Upper(*color));
-      }
-    }
-    if (avatar.contains("gender")) {
-      if (!avatar["gender"].is_number_integer() || (avatar["gender"] != 0 && avatar["gender"] != 1)) {
-        throw HttpError{400, "\"gender\" must be 0 or 1"};
-      }
-      auto s = call.db.Prepare("UPDATE players SET gender = ?1 WHERE id = ?2");
-      s.Bind(1, avatar["gender"].get<int64_t>()).Bind(2, id).Run();
-    }
-  }
+  // An avatar is saved whole: its eleven keys.
+  if (body.contains("avatar")) SaveAvatarPatch(call.db, id, body["avatar"]);
   tx.Commit();
   call.Ok(PlayerDetailsById(call.db, id));
 }

@@ -1,5 +1,7 @@
 #include "server/src/records.h"
 
+#include "server/src/avatars.h"
+
 namespace palmares::server {
 
 const char* const kPlayerColumns =
@@ -180,7 +182,11 @@ Json PlayerDetailsFromRow(const Statement& row) {
 Json PlayerShortById(Database& db, std::optional<int64_t> id) {
   return id ? PlayerQueryOne(db, *id, PlayerShortFromRow) : Json(nullptr);
 }
-Json PlayerDetailsById(Database& db, int64_t id) { return PlayerQueryOne(db, id, PlayerDetailsFromRow); }
+Json PlayerDetailsById(Database& db, int64_t id) {
+  Json details = PlayerQueryOne(db, id, PlayerDetailsFromRow);
+  if (!details.is_null()) AddAvatarParts(db, id, details["avatar"]);
+  return details;
+}
 Json ParticipantById(Database& db, std::optional<int64_t> id) {
   return id ? PlayerQueryOne(db, *id, ParticipantFromRow) : Json(nullptr);
 }

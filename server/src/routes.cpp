@@ -39,6 +39,9 @@ std::vector<RouteSpec> RouteTable(const ApiSettings& settings) {
       {"GET", "ranking", "", Access::ReadOnly, "Ranking", Ranking},
       {"GET", "rankingFilters", "", Access::ReadOnly, "RankingFilters", RankingFilters},
       {"GET", "rankingGameplay", "", Access::ReadOnly, "RankingGameplay", RankingGameplay},
+      {"GET", "getCustomizations", "", Access::ReadOnly, "GetCustomizations", GetCustomizations},
+      {"GET", "getBase", "", Access::ReadOnly, "GetBases", GetBases},
+      {"GET", "getRandomAvatar", "", Access::ReadOnly, "GetRandomAvatar", GetRandomAvatar},
       {"POST", "analyticsCollector", "", Access::Public, "Collect", [cap](Call& c) { Collect(c, *cap); }},
   };
   // Player battles and team battles: the same handlers, told which kind they serve.

@@ -1,3 +1,4 @@
+#include "server/src/avatars.h"
 #include "server/src/seed.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ SeedOptions FixtureSeedOptions() {
   o.players = 60;
   o.days = 14;
   o.passwordIterations = 1000;
+  o.incompleteAvatars = true;
   return o;
 }
 
@@ -478,6 +480,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     db.ExecScript("INSERT INTO challenge_gauges(challenge_id, gauge_id) VALUES (1, 2), (2, 3)");
   }
 
+  SeedAvatars(db, o.incompleteAvatars);
   tx.Commit();
   stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;

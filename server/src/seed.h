@@ -24,12 +24,14 @@ struct SeedOptions {
   std::string demoPassword = "palmares";
   int passwordIterations = kDefaultPasswordIterations;
   bool social = true;  // conversations, battles and challenges of the demo accounts
+  // The last player gets no avatar (null) and the one before an avatar without cloth.
+  bool incompleteAvatars = false;
 };
 
 // The full demo organisation of `palmares-server --seed`.
 SeedOptions DemoSeedOptions();
 // A small organisation for tests: 2 centres, 3 units, 6 teams, 60 players, 14 days,
-// fast password hashing.
+// fast password hashing, the two incomplete avatars.
 SeedOptions FixtureSeedOptions();
 
 struct SeedStats {

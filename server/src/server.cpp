@@ -54,6 +54,7 @@ bool Server::Start(std::string& error) {
   http_ = std::make_unique<httplib::Server>();
   const int threads = options_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  http_->set_file_extension_and_mimetype_mapping("dds", "image/vnd-ms.dds");
   if (!options_.mediaDir.empty() && !http_->set_mount_point(urls_.mediaPath, options_.mediaDir)) {
     error = "media folder not found: " + options_.mediaDir;
     return false;

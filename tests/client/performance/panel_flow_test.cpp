@@ -229,17 +229,17 @@ TEST_F(PanelFlowTest, ANewAvatarShowsOnlyOnTheUsersOwnInformation) {
   // The avatar subsystem's notice, as after a save of the avatar.
   manager->AvatarPreview.Thumbnail = "avatars/11/thumb.png";
   manager->UpdateAvatar();
-  EXPECT_EQ(picture->LastUrl(), Handler().Url->mediaUrl + "avatars/11/thumb.png");
+  EXPECT_EQ(picture->url, Handler().Url->mediaUrl + "avatars/11/thumb.png");
   Avatar avatar = manager->AvatarPreview;
 
-  picture->SetSprite({});  // forget the address
+  picture->url.clear();  // forget the address
   panel->UpdateScopeEntity(e_ScopeEntity::team);
   panel->UpdateAvatar(avatar);
-  EXPECT_EQ(picture->LastUrl(), "");
+  EXPECT_EQ(picture->url, "");
   panel->UpdateScopeEntity(e_ScopeEntity::player);
   panel->query.filterValue = 99;  // another player in view
   panel->UpdateAvatar(avatar);
-  EXPECT_EQ(picture->LastUrl(), "");
+  EXPECT_EQ(picture->url, "");
 }
 
 }  // namespace

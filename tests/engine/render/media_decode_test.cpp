@@ -47,6 +47,16 @@ std::vector<uint8_t> Jpeg(const Image& img) {
   return bytes;
 }
 
+// CRC-32 of a PNG chunk's type and data.
+uint32_t PngCrc(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
 const int kAll0[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
 const int kAll1[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 // First stored row uses colour 0, the others colour 1: shows whether rows inside a block flip.
@@ -100,6 +110,16 @@ TEST(ImageDecode, CorruptBodiesFailWithAReason) {
   std::memcpy(&ddsBadFourCC[84], "ATI2", 4);
   auto ddsHuge = dds;
   ddsHuge[16] = 0xFF; ddsHuge[17] = 0xFF; ddsHuge[18] = 0xFF; ddsHuge[19] = 0x7F;
+  auto ddsSized = [&](uint32_t width, uint32_t height) {
+    auto v = dds;
+    for (int i = 0; i < 4; ++i) v[12 + i] = uint8_t(height >> (8 * i)), v[16 + i] = uint8_t(width >> (8 * i));
+    return v;
+  };
+  // A PNG whose header (with a valid CRC) declares 8000 x 8000 pixels: refused from the header.
+  auto pngHuge = png;
+  for (int i = 0; i < 4; ++i) pngHuge[16 + i] = pngHuge[20 + i] = uint8_t(8000u >> (8 * (3 - i)));
+  uint32_t crc = PngCrc(&pngHuge[12], 17);
+  for (int i = 0; i < 4; ++i) pngHuge[29 + i] = uint8_t(crc >> (8 * (3 - i)));
 
   struct Case {
     const char* what;
@@ -116,6 +136,12 @@ TEST(ImageDecode, CorruptBodiesFailWithAReason) {
       {"dds body truncated", cut(dds, dds.size() - 1)},
       {"dds unsupported compression", ddsBadFourCC},
       {"dds absurd size", ddsHuge},
+      {"dds height 65537 (low half 1)", ddsSized(8, 65537)},
+      {"dds width 0", ddsSized(0, 8)},
+      {"dds over the device maximum", ddsSized(32768, 4)},
+      {"dds over the pixel maximum", ddsSized(8192, 8192)},
+      {"dds header only", cut(dds, 128)},
+      {"png declaring more pixels than the maximum", pngHuge},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +152,26 @@ TEST(ImageDecode, CorruptBodiesFailWithAReason) {
     EXPECT_FALSE(t);
     EXPECT_FALSE(t.error.empty());
   }
+  // The declared size is what refuses them (not a later decoding error).
+  std::string error;
+  EXPECT_FALSE(DecodeImage(pngHuge, &error));
+  EXPECT_NE(error.find("unsupported size 8000x8000"), std::string::npos) << error;
+  EXPECT_FALSE(DecodeImage(ddsSized(8, 65537), &error));
+  EXPECT_NE(error.find("8x65537"), std::string::npos) << error;
+}
+
+TEST(ImageDecode, TheDeviceMaximumLimitsEveryKind) {
+  auto png = Png(Gradient(64, 8));
+  std::vector<uint8_t> dxt(TextureDataSize(TextureFormat::DXT5, 64, 8), 0);
+  auto dds = EncodeDds(TextureFormat::DXT5, 64, 8, dxt);
+  const int before = MaxTextureSide();
+  SetMaxTextureSide(32);
+  EXPECT_FALSE(DecodeTexture("png", png));
+  EXPECT_FALSE(DecodeTexture("dds", dds));
+  SetMaxTextureSide(64);
+  EXPECT_TRUE(DecodeTexture("png", png));
+  EXPECT_TRUE(DecodeTexture("dds", dds));
+  SetMaxTextureSide(before);
 }
 
 TEST(S3tc, Dxt1BlockDecodesKnownColours) {
@@ -266,4 +312,47 @@ TEST(Sprite, UvAndDefaultsFollowTheRect) {
   EXPECT_FLOAT_EQ(uv.height, 0.5f);
   EXPECT_FLOAT_EQ(part.SizeInUnits().x, 2.0f);
   EXPECT_FALSE(Texture::CreateRGBA8("bad", 2, 2, std::vector<uint8_t>(3)));
+}
+
+// Seeded mutations of a real DDS file (bytes flipped, header fields set to extremes, cuts):
+// every outcome is a texture whose data matches its size, or a failure with a reason.
+TEST(Dds, SeededMutationsNeverGiveAnInconsistentTexture) {
+  std::vector<uint8_t> blocks(TextureDataSize(TextureFormat::DXT5, 16, 12));
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 29 + 3);
+  const auto original = EncodeDds(TextureFormat::DXT5, 16, 12, blocks);
+  uint64_t seed = 0x5eed;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return uint32_t(seed >> 33);
+  };
+  static const uint32_t kExtremes[] = {0, 1, 3, 4, 5, 0xFFFF, 0x10000, 0x10001, 16384, 16385, 0x7FFFFFFF, 0xFFFFFFFF};
+  int accepted = 0;
+  for (int round = 0; round < 100000; ++round) {
+    auto body = original;
+    int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      switch (next() % 4) {
+        case 0: body[next() % body.size()] ^= uint8_t(1u << (next() % 8)); break;
+        case 1: {
+          static const size_t kFields[] = {4, 12, 16, 20, 28, 76, 80, 84};
+          size_t at = kFields[next() % 8];
+          uint32_t v = kExtremes[next() % 12];
+          for (int i = 0; i < 4; ++i) body[at + i] = uint8_t(v >> (8 * i));
+          break;
+        }
+        case 2: body.resize(next() % (body.size() + 1)); break;
+        default: body.push_back(uint8_t(next())); break;
+      }
+      if (body.size() < 4) break;
+    }
+    auto t = DecodeTexture("m", body);
+    if (t) {
+      ++accepted;
+      ASSERT_TRUE(TextureSizeAllowed(t.texture->Width(), t.texture->Height()));
+      ASSERT_EQ(t.texture->CpuData().size(), TextureDataSize(t.texture->Format(), t.texture->Width(), t.texture->Height()));
+    } else {
+      ASSERT_FALSE(t.error.empty());
+    }
+  }
+  EXPECT_GT(accepted, 0);
 }

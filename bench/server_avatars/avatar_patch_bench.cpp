@@ -1,0 +1,76 @@
+// The avatar save (PATCH players/<id>/ with the eleven keys) over loopback HTTP on the full demo
+// seed: one client, sequential requests alternating two avatars, so each one writes. Prints
+// p50, p99 and the slowest.
+//
+//   server_avatar_patch_bench [--requests 2000] 2>/dev/null   (the server logs each request on stderr)
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "server/src/server.h"
+
+using Json = nlohmann::json;
+
+int main(int argc, char** argv) {
+  int requests = 2000;
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::string(argv[i]) == "--requests") requests = std::max(10, std::atoi(argv[i + 1]));
+  palmares::server::Options options;
+  options.port = 0;
+  options.seed = true;
+  options.passwordIterations = 1000;
+  palmares::server::Server server(options);
+  std::string error;
+  if (!server.Open(error) || !server.Start(error)) {
+    std::fprintf(stderr, "server_avatar_patch_bench: %s\n", error.c_str());
+    return 1;
+  }
+  httplib::Client client("127.0.0.1", server.Port());
+  auto login =
+      client.Post("/api/authenticate/", "username=AGENT01&password=palmares", "application/x-www-form-urlencoded");
+  if (!login || login->status != 200) {
+    std::fprintf(stderr, "server_avatar_patch_bench: login failed\n");
+    return 1;
+  }
+  const httplib::Headers auth{{"Authorization", "Token " + nlohmann::json::parse(login->body)["token"].get<std::string>()}};
+  auto me = client.Get("/api/me/", auth);
+  const Json avatar = Json::parse(me->body)["avatar"];
+  const std::string path = "/api/players/" + std::to_string(Json::parse(me->body)["id"].get<int64_t>()) + "/";
+  Json patch = {{"gender", avatar["gender"]},          {"face_id", avatar["face"]["id"]},
+                {"eyes_id", avatar["eyes"]["id"]},      {"mouth_id", avatar["mouth"]["id"]},
+                {"hair_id", avatar["hair"]["id"]},      {"gadget_id", avatar["gadget"]["id"]},
+                {"cloth_id", avatar["cloth"]["id"]},    {"eyes_color", avatar["eyes_color"]},
+                {"mouth_color", avatar["mouth_color"]}, {"hair_color", avatar["hair_color"]},
+                {"base_id", avatar["base"]["id"]}};
+  const std::string bodies[2] = {Json{{"avatar", patch}}.dump(),
+                                 [&] {
+                                   Json other = patch;
+                                   other["hair_color"] = "A52A2A";
+                                   return Json{{"avatar", other}}.dump();
+                                 }()};
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(requests));
+  for (int i = 0; i < requests; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    auto r = client.Patch(path, auth, bodies[i % 2], "application/json");
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!r || r->status != 200) {
+      std::fprintf(stderr, "server_avatar_patch_bench: request %d answered %d\n", i, r ? r->status : 0);
+      return 1;
+    }
+  }
+  server.Stop();
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))]; };
+  std::printf("server_avatar_patch_bench: %d sequential avatar saves, one client, full demo seed\n", requests);
+  std::printf("  p50 %.3f ms, p99 %.3f ms, max %.3f ms (thumbnail address only; no picture composed)\n", at(0.5),
+              at(0.99), ms.back());
+  std::printf("  target: p99 <= 50 ms\n");
+  return 0;
+}

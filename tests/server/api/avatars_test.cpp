@@ -1,0 +1,222 @@
+// The avatar catalogue, bases, random avatar and the save of a player's avatar.
+#include <set>
+
+#include "tests/server/api/server_fixture.h"
+
+namespace palmares::server::testing {
+
+namespace {
+
+class AvatarApiTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    token = Login("AGENT01");
+    ASSERT_FALSE(token.empty());
+    me = Get("api/me/", token).body;
+    ASSERT_TRUE(me.is_object());
+  }
+  std::string PlayerPath() const { return "api/players/" + std::to_string(me["id"].get<int64_t>()) + "/"; }
+  // The patch of the player's current avatar.
+  Json PatchOf(const Json& avatar) const {
+    return {{"gender", avatar["gender"]},
+            {"face_id", avatar["face"]["id"]},
+            {"eyes_id", avatar["eyes"]["id"]},
+            {"mouth_id", avatar["mouth"]["id"]},
+            {"hair_id", avatar["hair"]["id"]},
+            {"gadget_id", avatar["gadget"]["id"]},
+            {"cloth_id", avatar["cloth"]["id"]},
+            {"eyes_color", avatar["eyes_color"]},
+            {"mouth_color", avatar["mouth_color"]},
+            {"hair_color", avatar["hair_color"]},
+            {"base_id", avatar["base"]["id"]}};
+  }
+  std::string token;
+  Json me;
+};
+
+}  // namespace
+
+TEST_F(AvatarApiTest, EveryPlayerStartsWithACompleteAvatar) {
+  const Json& avatar = me["avatar"];
+  for (const char* slot : {"cloth", "eyes", "face", "gadget", "hair", "mouth"}) {
+    ASSERT_TRUE(avatar[slot].is_object()) << slot;
+    EXPECT_GT(avatar[slot]["id"].get<int64_t>(), 0) << slot;
+    EXPECT_FALSE(avatar[slot]["image"].get<std::string>().empty()) << slot;
+  }
+  ASSERT_TRUE(avatar["base"].is_object());
+  for (const char* part : {"body", "hair", "head"}) EXPECT_GT(avatar["base"][part]["id"].get<int64_t>(), 0);
+  EXPECT_EQ(avatar["base"]["color"].get<std::string>().size(), 6u);
+}
+
+TEST_F(AvatarApiTest, CatalogueListsOneTypeOfOneGenderOrBothAndIdsAreUniqueAcrossTypes) {
+  std::set<int64_t> ids;
+  for (int type = 0; type <= 5; ++type) {
+    Answer both = Get("api/avatar/customizations/?type=" + std::to_string(type), token);
+    ASSERT_EQ(both.status, 200) << type;
+    EXPECT_TRUE(both.body["next"].is_null());
+    EXPECT_EQ(both.body["count"], both.body["results"].size());
+    for (const Json& e : both.body["results"]) {
+      EXPECT_EQ(e["type"], type);
+      EXPECT_TRUE(e["unlocked"].get<bool>());
+      EXPECT_TRUE(ids.insert(e["id"].get<int64_t>()).second) << "id twice: " << e["id"];
+    }
+    Answer male = Get("api/avatar/customizations/?type=" + std::to_string(type) + "&gender=0", token);
+    ASSERT_EQ(male.status, 200);
+    for (const Json& e : male.body["results"]) EXPECT_TRUE(e["gender"] == 0 || e["gender"] == -1);
+    EXPECT_LT(male.body["results"].size(), both.body["results"].size() + (type == 3 ? 1 : 0));
+  }
+}
+
+TEST_F(AvatarApiTest, TheCatalogueHoldsWhatThePlayerMayWear) {
+  // The seed gives AGENT01 one locked cloth; the other locked cloth is not listed.
+  Answer cloth = Get("api/avatar/customizations/?type=0", token);
+  ASSERT_EQ(cloth.status, 200);
+  int locked = 0;
+  for (const Json& e : cloth.body["results"]) locked += e["can_buy"].get<bool>() ? 1 : 0;
+  EXPECT_EQ(locked, 1);
+}
+
+TEST_F(AvatarApiTest, BasesOfAColourInEitherCaseAndNoneForAnUnknownOne) {
+  Answer upper = Get("api/avatar/bases/?color=F2C9A0&body__gender=0", token);
+  ASSERT_EQ(upper.status, 200);
+  ASSERT_EQ(upper.body.size(), 1u);
+  EXPECT_EQ(upper.body[0]["color"], "F2C9A0");
+  for (const auto& [part, type] : {std::pair{"body", 6}, {"hair", 7}, {"head", 8}})
+    EXPECT_EQ(upper.body[0][part]["type"], type);
+  Answer lower = Get("api/avatar/bases/?color=f2c9a0&body__gender=0", token);
+  EXPECT_EQ(lower.body, upper.body);
+  Answer female = Get("api/avatar/bases/?color=F2C9A0&body__gender=1", token);
+  ASSERT_EQ(female.body.size(), 1u);
+  EXPECT_NE(female.body[0]["id"], upper.body[0]["id"]);
+  Answer none = Get("api/avatar/bases/?color=FFFFFF&body__gender=0", token);
+  ASSERT_EQ(none.status, 200);
+  EXPECT_TRUE(none.body.is_array() && none.body.empty());
+}
+
+TEST_F(AvatarApiTest, BadQueriesAre400AndNoTokenIs401) {
+  const char* bad[] = {
+      "api/avatar/customizations/",          "api/avatar/customizations/?type=9",
+      "api/avatar/customizations/?type=x",   "api/avatar/customizations/?type=1&gender=2",
+      "api/avatar/bases/?color=F2C9A&body__gender=0", "api/avatar/bases/?color=F2C9A0",
+      "api/avatar/bases/?color=GGGGGG&body__gender=0", "api/avatar/random/",
+      "api/avatar/random/?gender=3",
+  };
+  for (const char* path : bad) EXPECT_EQ(Get(path, token).status, 400) << path;
+  for (const char* path : {"api/avatar/customizations/?type=1", "api/avatar/bases/?color=F2C9A0&body__gender=0",
+                           "api/avatar/random/?gender=0"})
+    EXPECT_EQ(Get(path, "").status, 401) << path;
+  EXPECT_EQ(Patch(PlayerPath(), "", {{"avatar", PatchOf(me["avatar"])}}).status, 401);
+}
+
+TEST_F(AvatarApiTest, RandomAvatarIsCompleteOfTheGenderAndNotStored) {
+  const Json before = Get("api/me/", token).body["avatar"];
+  for (int gender : {0, 1}) {
+    Answer a = Get("api/avatar/random/?gender=" + std::to_string(gender), token);
+    ASSERT_EQ(a.status, 200);
+    const Json& avatar = a.body["avatar"];
+    EXPECT_EQ(avatar["gender"], gender);
+    for (const char* slot : {"cloth", "eyes", "face", "gadget", "hair", "mouth"}) {
+      ASSERT_TRUE(avatar[slot].is_object()) << slot;
+      EXPECT_TRUE(avatar[slot]["gender"] == gender || avatar[slot]["gender"] == -1) << slot;
+    }
+    EXPECT_TRUE(avatar["base"].is_object());
+    EXPECT_EQ(Get("api/me/", token).body["avatar"], before);
+  }
+  for (int gender : {0, 1}) {
+    const Json avatar = Get("api/avatar/random/?gender=" + std::to_string(gender), token).body["avatar"];
+    // A random avatar is a save the player can make.
+    EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", PatchOf(avatar)}}).status, 200);
+  }
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", PatchOf(me["avatar"])}}).status, 200);
+}
+
+TEST_F(AvatarApiTest, SaveAnswersTheWholePlayerWithAThumbnailThatFollowsTheContent) {
+  Json patch = PatchOf(me["avatar"]);
+  Answer same = Patch(PlayerPath(), token, {{"avatar", patch}});
+  ASSERT_EQ(same.status, 200);
+  for (const char* key : {"coins", "pseudo", "team", "user", "green_tokens", "role"}) EXPECT_EQ(same.body[key], me[key]);
+  const std::string first = same.body["avatar"]["thumbnail"];
+  patch["hair_color"] = "a52a2a";
+  Answer changed = Patch(PlayerPath(), token, {{"avatar", patch}});
+  ASSERT_EQ(changed.status, 200);
+  EXPECT_EQ(changed.body["avatar"]["hair_color"], "A52A2A");
+  EXPECT_NE(changed.body["avatar"]["thumbnail"], first);
+  EXPECT_EQ(Get("api/me/", token).body["avatar"], changed.body["avatar"]);
+  // Back to the seed's colours: the first address again.
+  patch["hair_color"] = me["avatar"]["hair_color"];
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", patch}}).body["avatar"]["thumbnail"], first);
+}
+
+TEST_F(AvatarApiTest, MalformedSavesAre400ForeignOnesAre403AndNothingChanges) {
+  const Json good = PatchOf(me["avatar"]);
+  const int gender = good["gender"];
+  Answer otherBase = Get("api/avatar/bases/?color=F2C9A0&body__gender=" + std::to_string(1 - gender), token);
+  Answer otherEyes = Get("api/avatar/customizations/?type=1&gender=" + std::to_string(1 - gender), token);
+  ASSERT_FALSE(otherBase.body.empty());
+  ASSERT_FALSE(otherEyes.body["results"].empty());
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> spoil;
+    int status;
+  } cases[] = {
+      {"a key missing", [](Json& p) { p.erase("base_id"); }, 400},
+      {"an id of the wrong kind", [](Json& p) { p["face_id"] = "3"; }, 400},
+      {"a colour of the wrong kind", [](Json& p) { p["eyes_color"] = 3; }, 400},
+      {"a colour of five digits", [](Json& p) { p["eyes_color"] = "3A7BD"; }, 400},
+      {"a colour with a hash", [](Json& p) { p["eyes_color"] = "#3A7BD"; }, 400},
+      {"an unknown id", [](Json& p) { p["face_id"] = 999999; }, 400},
+      {"an element in the wrong slot", [&](Json& p) { p["face_id"] = good["eyes_id"]; }, 400},
+      {"an element of the other gender", [&](Json& p) { p["eyes_id"] = otherEyes.body["results"][0]["id"]; }, 400},
+      {"a base of the other gender", [&](Json& p) { p["base_id"] = otherBase.body[0]["id"]; }, 400},
+      {"a gender outside 0-1", [](Json& p) { p["gender"] = 2; }, 400},
+      {"a base id 0", [](Json& p) { p["base_id"] = 0; }, 400},
+  };
+  for (const Case& c : cases) {
+    Json patch = good;
+    c.spoil(patch);
+    EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", patch}}).status, c.status) << c.name;
+  }
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", 5}}).status, 400);
+  // Another player's avatar, whatever the caller's role.
+  const std::string other = "api/players/" + std::to_string(IdOf("AGENT02")) + "/";
+  EXPECT_EQ(Patch(other, token, {{"avatar", good}}).status, 403);
+  EXPECT_EQ(Patch(other, Login("DIRECTION"), {{"avatar", good}}).status, 403);
+  // An element the player does not own: the second locked cloth.
+  Answer all = Get("api/avatar/customizations/?type=0&gender=" + std::to_string(gender), token);
+  int64_t owned = 0;
+  for (const Json& e : all.body["results"])
+    if (e["can_buy"].get<bool>()) owned = e["id"];
+  ASSERT_GT(owned, 0);
+  Json buyable = good;
+  buyable["cloth_id"] = owned;
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", buyable}}).status, 200);
+  {
+    auto s = Srv().Db().Prepare("INSERT OR IGNORE INTO avatar_elements(id, type, gender, free) VALUES (9000, 0, ?1, 0)");
+    s.Bind(1, gender).Run();
+  }
+  Json foreign = good;
+  foreign["cloth_id"] = 9000;
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", foreign}}).status, 403);
+  EXPECT_EQ(Patch(PlayerPath(), token, {{"avatar", good}}).status, 200);
+  EXPECT_EQ(Get("api/me/", token).body["avatar"], Patch(PlayerPath(), token, {{"avatar", good}}).body["avatar"]);
+}
+
+}  // namespace palmares::server::testing
+
+namespace palmares::server::testing {
+
+TEST_F(AvatarApiTest, TheFixtureHoldsANullAvatarAndOneWithoutCloth) {
+  auto last = Srv().Db().Prepare("SELECT MAX(id) FROM players");
+  ASSERT_TRUE(last.Step());
+  const int64_t id = last.Int(0);
+  Answer none = Get("api/players/" + std::to_string(id) + "/", token);
+  ASSERT_EQ(none.status, 200);
+  for (const char* slot : {"base", "cloth", "eyes", "face", "gadget", "hair", "mouth"})
+    EXPECT_TRUE(none.body["avatar"][slot].is_null()) << slot;
+  Answer clothless = Get("api/players/" + std::to_string(id - 1) + "/", token);
+  EXPECT_TRUE(clothless.body["avatar"]["cloth"].is_null());
+  EXPECT_TRUE(clothless.body["avatar"]["eyes"].is_object());
+  EXPECT_TRUE(clothless.body["avatar"]["base"].is_object());
+}
+
+}  // namespace palmares::server::testing

@@ -1,0 +1,215 @@
+// palmares-media OUT_DIR: draws the demo pictures the reference server serves under /media/.
+// Everything is computed from fixed numbers (no clock, no randomness), so two runs write
+// the same bytes.
+//   avatars/thumbnail_1..12.png   player thumbnails (the seed's avatar_thumbnail)
+//   icons/center.png, unit.png, team.png, gauge_1..12.png
+//   themes/demo/sheet.png, sheet.dds (DXT5), atlas.json: the fifteen skin frames
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/media/dds.h"
+#include "engine/media/image.h"
+#include "tools/media/dxt_encode.h"
+
+using engine::media::Color32;
+using engine::media::Image;
+
+namespace {
+
+// Pictures are drawn top row first and flipped when written as PNG (the engine's images
+// keep the bottom row first).
+void Blend(Image& img, int x, int y, Color32 c, float coverage) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height || coverage <= 0) return;
+  Color32 d = img.At(x, y);
+  float a = std::min(1.0f, coverage) * c.a / 255.0f;
+  float outA = a + d.a / 255.0f * (1 - a);
+  auto mix = [&](uint8_t s, uint8_t t) {
+    return outA <= 0 ? uint8_t(0) : uint8_t(std::lround((s * a + t * (d.a / 255.0f) * (1 - a)) / outA));
+  };
+  img.Set(x, y, {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), uint8_t(std::lround(outA * 255))});
+}
+
+// An ellipse centred at (cx, cy) with radii rx, ry, edges smoothed over one pixel.
+void Ellipse(Image& img, float cx, float cy, float rx, float ry, Color32 c) {
+  for (int y = int(cy - ry - 1); y <= int(cy + ry + 1); ++y)
+    for (int x = int(cx - rx - 1); x <= int(cx + rx + 1); ++x) {
+      float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      float d = (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+      Blend(img, x, y, c, 0.5f - d);
+    }
+}
+void Disc(Image& img, float cx, float cy, float r, Color32 c) { Ellipse(img, cx, cy, r, r, c); }
+
+// A rounded rectangle from (x, y), top-left, with a vertical gradient from top to bottom.
+void RoundRect(Image& img, int x0, int y0, int w, int h, float radius, Color32 top, Color32 bottom) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      float px = x + 0.5f, py = y + 0.5f;
+      float qx = std::max({x0 + radius - px, px - (x0 + w - radius), 0.0f});
+      float qy = std::max({y0 + radius - py, py - (y0 + h - radius), 0.0f});
+      float d = std::sqrt(qx * qx + qy * qy) - radius;
+      float t = h > 1 ? float(y - y0) / float(h - 1) : 0;
+      Color32 c{uint8_t(top.r + (bottom.r - top.r) * t), uint8_t(top.g + (bottom.g - top.g) * t),
+                uint8_t(top.b + (bottom.b - top.b) * t), uint8_t(top.a + (bottom.a - top.a) * t)};
+      Blend(img, x, y, c, 0.5f - d);
+    }
+}
+
+// Keeps what lies inside the disc (cx, cy, r), smoothed at the edge.
+void ClipToDisc(Image& img, float cx, float cy, float r) {
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      float keep = std::clamp(0.5f - (std::sqrt(dx * dx + dy * dy) - r), 0.0f, 1.0f);
+      Color32 c = img.At(x, y);
+      c.a = uint8_t(std::lround(c.a * keep));
+      img.Set(x, y, c);
+    }
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream f(path, std::ios::binary);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(f);
+}
+
+bool WritePng(const std::filesystem::path& path, const Image& topFirst) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::media::EncodePng(topFirst.FlippedRows(), bytes, &error)) {
+    std::fprintf(stderr, "palmares-media: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+const Color32 kBackgrounds[] = {{0x3A, 0x7B, 0xD5, 255}, {0x2E, 0xA0, 0x6B, 255}, {0xE0, 0x8A, 0x2C, 255},
+                                {0x8E, 0x5B, 0xC9, 255}, {0xD2, 0x4D, 0x57, 255}, {0x1F, 0x9E, 0xB0, 255}};
+const Color32 kSkins[] = {{0xF2, 0xC9, 0xA0, 255}, {0xE0, 0xAC, 0x7E, 255}, {0xC6, 0x8E, 0x5E, 255},
+                          {0x9A, 0x64, 0x3C, 255}, {0x6B, 0x42, 0x26, 255}};
+const Color32 kHair[] = {{0x2C, 0x1B, 0x10, 255}, {0x6A, 0x3E, 0x1F, 255}, {0xC8, 0x9B, 0x4A, 255},
+                         {0x1A, 0x1A, 0x1A, 255}, {0x9C, 0x3B, 0x1E, 255}};
+const Color32 kCloth[] = {{0xFF, 0xFF, 0xFF, 255}, {0x23, 0x2F, 0x45, 255}, {0xF4, 0xD3, 0x5E, 255},
+                          {0x4C, 0x55, 0x66, 255}};
+const Color32 kWhite{255, 255, 255, 255};
+const Color32 kInk{0x1E, 0x22, 0x2B, 255};
+
+Image Thumbnail(int n) {
+  const int s = 256;
+  Image img(s, s, {0, 0, 0, 0});
+  Disc(img, 128, 128, 124, kBackgrounds[n % 6]);
+  Ellipse(img, 128, 262, 96, 80, kCloth[n % 4]);                 // shoulders
+  Disc(img, 128, 112, 62, kHair[n % 5]);                         // hair behind the head
+  if (n % 2) Ellipse(img, 128, 150, 66, 56, kHair[n % 5]);       // long hair
+  Ellipse(img, 128, 122, 52, 58, kSkins[n % 5]);                 // face
+  Ellipse(img, 128, 80, 54, 22, kHair[n % 5]);                   // fringe
+  Disc(img, 108, 124, 6, kInk);
+  Disc(img, 148, 124, 6, kInk);
+  Ellipse(img, 128, 152, 14, 6, {0xB0, 0x4A, 0x4A, 255});
+  ClipToDisc(img, 128, 128, 124);
+  return img;
+}
+
+Image EntityIcon(const std::string& kind) {
+  Image img(256, 256, {0, 0, 0, 0});
+  Disc(img, 128, 128, 124, kind == "center" ? kBackgrounds[0] : kind == "unit" ? kBackgrounds[3] : kBackgrounds[1]);
+  if (kind == "center") {
+    RoundRect(img, 78, 70, 100, 120, 6, kWhite, kWhite);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) RoundRect(img, 92 + c * 26, 84 + r * 30, 16, 18, 3, kBackgrounds[0], kBackgrounds[0]);
+    RoundRect(img, 116, 170, 24, 20, 3, kBackgrounds[0], kBackgrounds[0]);
+  } else if (kind == "unit") {
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) RoundRect(img, 72 + c * 60, 72 + r * 60, 52, 52, 10, kWhite, kWhite);
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      float cx = 78 + i * 50.0f;
+      float cy = i == 1 ? 100 : 112;
+      Disc(img, cx, cy, 20, kWhite);
+      Ellipse(img, cx, cy + 56, 30, 26, kWhite);
+    }
+  }
+  ClipToDisc(img, 128, 128, 124);
+  return img;
+}
+
+Image GaugeIcon(int n) {
+  Image img(128, 128, {0, 0, 0, 0});
+  Disc(img, 64, 64, 62, kBackgrounds[(n + 2) % 6]);
+  for (int b = 0; b < 4; ++b) {
+    int h = 14 + ((n * 7 + b * 11) % 5) * 10;
+    RoundRect(img, 28 + b * 19, 96 - h, 13, h, 3, kWhite, kWhite);
+  }
+  return img;
+}
+
+struct Frame {
+  const char* name;
+  int x, y, w, h;
+  bool round;
+  Color32 top, bottom;
+};
+
+// The theme sheet: 512 x 512, frames on 4-pixel boundaries so DXT blocks never straddle two.
+bool WriteTheme(const std::filesystem::path& dir) {
+  const Color32 a{0x3A, 0x7B, 0xD5, 255}, b{0x23, 0x4E, 0x94, 255}, light{0xEE, 0xF3, 0xFA, 255},
+      mid{0xC9, 0xD8, 0xEE, 255}, gold{0xF4, 0xC4, 0x30, 255}, goldDark{0xC8, 0x8F, 0x12, 255};
+  const Frame frames[] = {
+      {"Background", 0, 0, 128, 228, false, light, mid},
+      {"Title_Background", 132, 0, 248, 60, false, a, b},
+      {"Date_Background", 132, 64, 248, 60, false, mid, light},
+      {"Footer_Background", 132, 128, 248, 48, false, b, a},
+      {"Header_Background", 132, 180, 248, 48, false, a, b},
+      {"Gauge_Circle", 384, 0, 124, 124, true, gold, goldDark},
+      {"Player_Circle", 384, 128, 124, 124, true, a, b},
+      {"Button_Generic_01", 0, 256, 160, 64, false, a, b},
+      {"Button_Generic_02", 164, 256, 160, 64, false, gold, goldDark},
+      {"Button_Generic_03", 328, 256, 160, 64, false, mid, light},
+      {"Button_Filter_01_Idle", 0, 324, 160, 60, false, light, mid},
+      {"Button_Filter_01_Selected", 164, 324, 160, 60, false, a, b},
+      {"Button_Filter_02_Idle", 328, 324, 160, 60, false, light, mid},
+      {"Button_Filter_02_Selected", 0, 388, 160, 60, false, gold, goldDark},
+      {"Button_Swipe", 164, 388, 120, 120, true, b, a},
+  };
+  Image sheet(512, 512, {0, 0, 0, 0});
+  std::string json = "{\"frames\":[";
+  bool first = true;
+  for (const Frame& f : frames) {
+    if (f.round) Disc(sheet, f.x + f.w / 2.0f, f.y + f.h / 2.0f, f.w / 2.0f - 1, f.top);
+    else RoundRect(sheet, f.x, f.y, f.w, f.h, std::min(f.w, f.h) / 4.0f, f.top, f.bottom);
+    char entry[512];
+    std::snprintf(entry, sizeof entry,
+                  "%s{\"filename\":\"%s.png\",\"frame\":{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d},\"rotated\":false,"
+                  "\"trimmed\":false,\"spriteSourceSize\":{\"x\":0,\"y\":0,\"w\":%d,\"h\":%d},"
+                  "\"sourceSize\":{\"w\":%d,\"h\":%d},\"pivot\":{\"x\":0.5,\"y\":0.5}}",
+                  first ? "" : ",", f.name, f.x, f.y, f.w, f.h, f.w, f.h, f.w, f.h);
+    json += entry;
+    first = false;
+  }
+  json += "],\"meta\":{\"app\":\"palmares-tools\",\"version\":1.0,\"image\":\"sheet.png\",\"format\":\"RGBA8888\","
+          "\"size\":{\"w\":512,\"h\":512},\"scale\":1.0,\"smartupdate\":\"\"}}\n";
+  auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, 512, 512, tools::EncodeDxt5TopDown(sheet));
+  return WritePng(dir / "sheet.png", sheet) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
+         WriteFile(dir / "atlas.json", json);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: palmares-media OUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  bool ok = true;
+  for (int n = 1; n <= 12; ++n) ok = WritePng(out / "avatars" / ("thumbnail_" + std::to_string(n) + ".png"), Thumbnail(n)) && ok;
+  for (const char* kind : {"center", "unit", "team"}) ok = WritePng(out / "icons" / (std::string(kind) + ".png"), EntityIcon(kind)) && ok;
+  for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
+  ok = WriteTheme(out / "themes" / "demo") && ok;
+  return ok ? 0 : 1;
+}
