@@ -413,3 +413,26 @@ CREATE TABLE IF NOT EXISTS player_avatars (
   hair_id INTEGER REFERENCES avatar_elements(id),
   mouth_id INTEGER REFERENCES avatar_elements(id)
 );
+
+-- Visual themes. File columns are paths under the media folder; the themes endpoint answers
+-- them as absolute addresses.
+CREATE TABLE IF NOT EXISTS themes (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  color TEXT NOT NULL,              -- RRGGBB, the skin's tint
+  background TEXT NOT NULL,
+  background_dxt TEXT NOT NULL,
+  spritesheet TEXT NOT NULL,
+  spritesheet_dxt TEXT NOT NULL,
+  datafile TEXT NOT NULL,
+  icon TEXT NOT NULL
+);
+
+-- The themes a player owns. `seq` grows with each acquisition: the player's list keeps that
+-- order, so an index stored by the client still names the same theme after a new one arrives.
+CREATE TABLE IF NOT EXISTS player_themes (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  theme_id INTEGER NOT NULL REFERENCES themes(id),
+  UNIQUE (player_id, theme_id)
+);

@@ -26,7 +26,7 @@ void Finish(perfe2e::PerfHarness& h, int frames = 240) {
 
 bool Settled(ui_PanelPerformance* p) {
   auto* s = LoadingSpinHandler::Instance();
-  return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges && s &&
+  return !p->InstantiatedLines.empty() && !p->RequestPending() && s &&
          s->InstanceWaitingAmount() == 0;
 }
 

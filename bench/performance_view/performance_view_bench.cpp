@@ -63,7 +63,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
   ui_PanelPerformance* p = h.Performance();
   auto settled = [p] {
     auto* s = LoadingSpinHandler::Instance();
-    return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
+    return !p->InstantiatedLines.empty() && !p->RequestPending() &&
            s && s->InstanceWaitingAmount() == 0;
   };
   if (!h.RunUntil(settled, 30)) {
@@ -84,7 +84,7 @@ void BM_RankingViewScroll(benchmark::State& state) {
   while (p->InstantiatedLines.size() < kLines && p->lastPage && !p->lastPage->Next.empty()) {
     const size_t before = p->InstantiatedLines.size();
     p->RequestNextPage();
-    if (!h.RunUntil([&] { return p->InstantiatedLines.size() > before && p->canAskNewPage; }, 10)) break;
+    if (!h.RunUntil([&] { return p->InstantiatedLines.size() > before && p->canAskNewPage(); }, 10)) break;
   }
   if (p->InstantiatedLines.size() < kLines) {
     state.SkipWithError(("only " + std::to_string(p->InstantiatedLines.size()) + " lines loaded").c_str());

@@ -56,5 +56,5 @@ class CoroutineGroupHandler : public Root::DesignPatterns::GlobalSingleton<Corou
  private:
   std::shared_ptr<CoroutineList> FindGroup(int id) const;
   std::vector<std::shared_ptr<CoroutineList>> coroutineGroup;
-  engine::Connection sceneUnloaded_;
+  engine::ScopedConnection sceneUnloaded_;
 };

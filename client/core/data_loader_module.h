@@ -30,13 +30,19 @@
 
 namespace Root::Modules::DataLoader {
 
+// The callbacks, by what they receive:
+// - RequestCallback: the request and its response (SendRequest, ProcessRequest).
+// - RecordRequestCallback<T>: the record, the request and the response (SendRequest<T>).
+// - RecordCallback<T>: the record and the response: how feature code receives a record
+//   answer (GetRecord, LoadJsonAndParse, the DataHandler requests).
+// - ParsedCallback<T>: the record alone (Parse).
 using RequestCallback = std::function<void(const std::shared_ptr<HttpRequest>&, HttpResponse*)>;
 template <class T>
 using RecordRequestCallback = std::function<void(std::shared_ptr<T>, const std::shared_ptr<HttpRequest>&, HttpResponse*)>;
 template <class T>
-using RecordResponseCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
+using RecordCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
 template <class T>
-using RecordCallback = std::function<void(std::shared_ptr<T>)>;
+using ParsedCallback = std::function<void(std::shared_ptr<T>)>;
 
 // Reads a body into T; null (with the reader's reason) when it gives none.
 template <class T>
@@ -71,6 +77,21 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
     StartTask(SendRecordTask<T>(request, std::move(_onComplete)));
   }
 
+  // A GET whose answer is a record, as feature code receives it: the record only with a
+  // present, successful answer that reads (none otherwise), and the response (none without
+  // answer). `_dicoHeader` is the session header of the caller. Failures are logged as by
+  // SendRequest<T>.
+  template <class T>
+  void GetRecord(const std::string& _url, const std::optional<StringDictionary>& _dicoHeader,
+                 RecordCallback<T> _onComplete) {
+    SendRequest<T>(HttpMethod::Get, _url, _dicoHeader, std::nullopt,
+                   RecordRequestCallback<T>([_onComplete](std::shared_ptr<T> record, const std::shared_ptr<HttpRequest>&,
+                                                          HttpResponse* response) {
+                     if (!_onComplete) return;
+                     _onComplete(response && response->IsSuccess() ? std::move(record) : nullptr, response);
+                   }));
+  }
+
   std::shared_ptr<HttpRequest> InitRequest(HttpMethod _httpMethods, const std::string& _url,
                                            const std::optional<StringDictionary>& _dicoHeader,
                                            const std::optional<StringDictionary>& _dicoField);
@@ -81,7 +102,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
   // Frame task: GET and read into T; ends after its callback ran (exactly once).
   template <class T>
   engine::FrameTask LoadJsonAndParse(std::string _linkString, std::optional<StringDictionary> _dicoHeader,
-                                     RecordResponseCallback<T> _onComplete) {
+                                     RecordCallback<T> _onComplete) {
     struct Outcome {
       std::shared_ptr<HttpRequest> request;
       bool finished = false;
@@ -100,7 +121,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
     HttpResponse* response = outcome->request ? outcome->request->Response() : nullptr;
     if (response && response->IsSuccess()) {
       auto request = outcome->request;
-      RecordCallback<T> deliver = [request, _onComplete](std::shared_ptr<T> record) {
+      ParsedCallback<T> deliver = [request, _onComplete](std::shared_ptr<T> record) {
         if (_onComplete) _onComplete(std::move(record), request->Response());
       };
       auto parse = ParseRequest<T>(request, deliver);
@@ -112,7 +133,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
 
   // Frame task: reads the body into T, waits one frame, calls back (null when none).
   template <class T>
-  engine::FrameTask Parse(HttpResponse _response, RecordCallback<T> _onComplete) {
+  engine::FrameTask Parse(HttpResponse _response, ParsedCallback<T> _onComplete) {
     std::string reason;
     auto record = ReadRecord<T>(_response.body, &reason);
     auto frame = engine::NextFrame();
@@ -147,7 +168,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
     co_await process;
     HttpResponse* response = request->Response();
     if (response && response->IsSuccess()) {
-      RecordCallback<T> deliver = [request, onComplete](std::shared_ptr<T> record) {
+      ParsedCallback<T> deliver = [request, onComplete](std::shared_ptr<T> record) {
         if (!record) engine::Log::Warning("Error on parsing json : " + request->Response()->body);
         if (onComplete) onComplete(std::move(record), request, request->Response());
       };
@@ -161,7 +182,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
 
   // Parse over the answer a request holds (no copy of the body).
   template <class T>
-  engine::FrameTask ParseRequest(std::shared_ptr<HttpRequest> request, RecordCallback<T> onComplete) {
+  engine::FrameTask ParseRequest(std::shared_ptr<HttpRequest> request, ParsedCallback<T> onComplete) {
     const HttpResponse* response = request->Response();
     std::string reason;
     auto record = ReadRecord<T>(response ? std::string_view(response->body) : std::string_view(), &reason);

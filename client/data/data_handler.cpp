@@ -88,7 +88,7 @@ void DataHandler::FinishLoad(std::optional<std::vector<HttpResponse>> failures) 
 }
 
 void DataHandler::LoadData(LoadDataCallback _OnComplete) {
-  using Root::Modules::DataLoader::RecordResponseCallback;
+  using Root::Modules::DataLoader::RecordCallback;
   // Answers in the order they arrive; none when no answer arrived. `read` says whether a
   // successful answer's body read into its record: one that does not is a failed load.
   struct Answer {
@@ -100,7 +100,7 @@ void DataHandler::LoadData(LoadDataCallback _OnComplete) {
   auto& loader = Loader();
   std::vector<engine::FrameTask> tasks;
   auto add = [&]<class T>(const std::string& url, std::shared_ptr<T> SessionData::*entry) {
-    RecordResponseCallback<T> store = [self, answers, entry](std::shared_ptr<T> record, HttpResponse* response) {
+    RecordCallback<T> store = [self, answers, entry](std::shared_ptr<T> record, HttpResponse* response) {
       const bool read = record != nullptr;
       if (self) (*self->gameData).*entry = std::move(record);
       answers->push_back({response ? std::optional<HttpResponse>(*response) : std::nullopt, read});

@@ -35,8 +35,9 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   using DataLoaderModule = Root::Modules::DataLoader::DataLoaderModule;
   using SaveModule = Root::Modules::Save::SaveModule;
   using ResponseCallback = std::function<void(HttpResponse*)>;
+  // (record, response): the loader's RecordCallback.
   template <class T>
-  using RecordCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
+  using RecordCallback = Root::Modules::DataLoader::RecordCallback<T>;
   using LoadDataCallback = std::function<void(std::optional<std::vector<HttpResponse>>)>;
 
   DataHandler() = default;
@@ -161,9 +162,9 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   const UrlData& Urls() const;
   const SaveKeyData& SaveKeys() const;
   DataLoaderModule& Loader();
-  // A GET whose answer is a record, wrapped for the caller: record only on success.
+  // The caller's callback, skipped once this object is gone.
   template <class T>
-  void GetRecord(const std::string& url, RecordCallback<T> onComplete);
+  RecordCallback<T> WhileAlive(RecordCallback<T> onComplete);
   // A request without record answer: the caller receives the response.
   void SendPlain(HttpMethod method, const std::string& url, std::optional<StringDictionary> fields,
                  ResponseCallback onComplete);
@@ -189,12 +190,9 @@ void DataHandler::Authenticate(const std::string& _Url, const StringDictionary& 
 }
 
 template <class T>
-void DataHandler::GetRecord(const std::string& url, RecordCallback<T> onComplete) {
+DataHandler::RecordCallback<T> DataHandler::WhileAlive(RecordCallback<T> onComplete) {
   engine::Ref<DataHandler> self(this);
-  Loader().template SendRequest<T>(
-      HttpMethod::Get, url, GetHeader(), std::nullopt,
-      [self, onComplete](std::shared_ptr<T> record, const std::shared_ptr<HttpRequest>&, HttpResponse* response) {
-        if (!self || !onComplete) return;
-        onComplete(response && response->IsSuccess() ? std::move(record) : nullptr, response);
-      });
+  return [self, onComplete](std::shared_ptr<T> record, HttpResponse* response) {
+    if (self && onComplete) onComplete(std::move(record), response);
+  };
 }

@@ -86,7 +86,7 @@ void DataHandler::EditPlayerDetails(const PlayerDetailsPatch& _playerDetailsPatc
       if (_OnComplete) _OnComplete(response, nullptr);
       return;
     }
-    Root::Modules::DataLoader::RecordCallback<PlayerDetails> read = [self, done, _OnComplete](
+    Root::Modules::DataLoader::ParsedCallback<PlayerDetails> read = [self, done, _OnComplete](
                                                                std::shared_ptr<PlayerDetails> details) {
       if (!self) return;
       HttpResponse* answer = done->Response();

@@ -81,14 +81,16 @@ void DataHandler::RequestRefreshPokes() {
 // ---- social requests ----
 
 void DataHandler::RequestConversations(RecordCallback<ConversationGroup> _OnComplete) {
-  GetRecord<ConversationGroup>(Urls().GetConversations(), std::move(_OnComplete));
+  Loader().GetRecord<ConversationGroup>(Urls().GetConversations(), GetHeader(),
+                                    WhileAlive<ConversationGroup>(std::move(_OnComplete)));
 }
 
 void DataHandler::RequestMessages(const std::vector<int>& _conversationId, RecordCallback<MessagesGroup> _OnComplete) {
   std::string url = Urls().ConversationsMessages() + "?conversation=";
   for (int id : _conversationId) url += std::to_string(id) + ",";
   url.pop_back();  // the last "," (or the "=" of an empty list)
-  GetRecord<MessagesGroup>(url, std::move(_OnComplete));
+  Loader().GetRecord<MessagesGroup>(url, GetHeader(),
+                                    WhileAlive<MessagesGroup>(std::move(_OnComplete)));
 }
 
 void DataHandler::RequestSendMessage(int _idRecipient, const std::optional<std::string>& _message,
@@ -110,7 +112,8 @@ void DataHandler::RequestReadConversation(int _idConversation, ResponseCallback 
 }
 
 void DataHandler::RequestBattles(RecordCallback<BattlesGroup> _OnComplete) {
-  GetRecord<BattlesGroup>(Urls().AllBattles(), std::move(_OnComplete));
+  Loader().GetRecord<BattlesGroup>(Urls().AllBattles(), GetHeader(),
+                                    WhileAlive<BattlesGroup>(std::move(_OnComplete)));
 }
 
 void DataHandler::RequestCreateBattle(int64_t _id, int _gaugeId, const std::optional<std::string>& _startDate,
@@ -142,7 +145,8 @@ void DataHandler::RequestDeleteBattle(int _idBattle, bool _isTeamBattle, Respons
 }
 
 void DataHandler::RequestChallenges(RecordCallback<ChallengesGroup> _OnComplete) {
-  GetRecord<ChallengesGroup>(Urls().Challenges(), std::move(_OnComplete));
+  Loader().GetRecord<ChallengesGroup>(Urls().Challenges(), GetHeader(),
+                                    WhileAlive<ChallengesGroup>(std::move(_OnComplete)));
 }
 
 void DataHandler::RequestCreateChallenge(const std::optional<std::string>& _startDate,

@@ -7,6 +7,7 @@
 #include "client/performance/performance_analytics.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_panel_home.h"
+#include "client/performance/scope_levels.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/performance/ui_search_popup.h"
@@ -221,15 +222,21 @@ void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, fl
   rows->step = 34;
   for (engine::ui::Text* t : {info->teamName.Get(), info->unitName.Get(), info->centerName.Get()})
     rows->rows.push_back({{t->GetTransform()->Owner()->Parent()->GetComponent<engine::ui::Transform>()}, t});
-  auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -28}, {110, 110});
-  searchT->SetSizeDelta({230, 80});
+  // The choosing buttons: search, the entity list, and (ranking view) the gauge list.
+  auto* searchT = scene::Place("SearchButtonHolder", card->Owner(), {1, 1}, {-28, -20}, {110, 110});
+  searchT->SetSizeDelta({230, 66});
   searchT->Owner()->SetName("SearchButton");
   panel->SearchButton = scene::MakeButton(searchT->Owner(), "Chercher", scene::ButtonStyle::Primary);
-  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -130}, {230, 80});
+  auto* listT = scene::Place("SelectionButtonHolder", card->Owner(), {1, 1}, {-28, -94}, {230, 66});
   auto* listB = scene::MakeButton(listT->Owner(), "Liste", scene::ButtonStyle::Secondary, "Caption");
   engine::Ref<ui_PanelPerformance> ref(panel);
   listB->onClick.AddListener([ref] {
     if (ref) ref->DisplayPanelSelectionID();
+  });
+  auto* gaugesT = scene::Place("ButtonGaugeList", card->Owner(), {1, 1}, {-28, -168}, {230, 66}, false);
+  auto* gaugesB = scene::MakeButton(gaugesT->Owner(), "Jauges", scene::ButtonStyle::Secondary, "Caption");
+  gaugesB->onClick.AddListener([ref] {
+    if (ref) ref->DisplayPanelSelectionGaugeID();
   });
   panel->performanceInformations = info;
 }
@@ -245,6 +252,7 @@ class FilterCardLayout : public engine::Component {
  public:
   engine::Ref<ui_PanelPerformance> panel;
   engine::Ref<engine::ui::Transform> card, chevron, list;
+  engine::Ref<engine::SceneObject> rankingOnly;  // shown in the ranking view only
 
  protected:
   void OnLateFrame() override;
@@ -256,6 +264,7 @@ void FilterCardLayout::OnLateFrame() {
   engine::ui::Transform* container = panel->RankingDropdownContainer.Get();
   if (container && container->Owner()->ActiveSelf() != ranking) container->Owner()->SetActive(ranking);
   if (chevron && chevron->Owner()->ActiveSelf() != ranking) chevron->Owner()->SetActive(ranking);
+  if (rankingOnly && rankingOnly->ActiveSelf() != ranking) rankingOnly->SetActive(ranking);
   const float rows = ranking && container ? kRowsBottom + container->Size().y : kRowsBottom;
   const float height = rows + kCardPadding;
   if (card->Size().y != height) card->SetSizeWithCurrentAnchors(engine::ui::Transform::Axis::Vertical, height);
@@ -323,11 +332,13 @@ void BuildPerformancePage(engine::SceneObject* page) {
                                        kRankingRowHeight + kChipRowHeight, {"Conseillers", "Équipes", "Unités", "Centres"});
   for (size_t i = 0; i < panel->ScopeEntityToggles.size(); ++i)
     panel->ScopeEntityToggles[i]->onValueChanged.AddListener([ref, i](bool on) {
-      if (ref && on) ref->UpdateScopeEntity(static_cast<e_ScopeEntity>(i));
+      const auto level = ScopeLevels::LevelAtChip(static_cast<int>(i));
+      if (ref && on && level) ref->UpdateScopeEntity(*level);
     });
   for (size_t b = 0; b < panel->ExtendedLineToggles.size(); ++b)
     panel->ExtendedLineToggles[b]->onValueChanged.AddListener([ref, b](bool on) {
-      if (ref && on) ref->UpdateAggregateBy(static_cast<e_ScopeEntity>(b));
+      const auto level = ScopeLevels::LevelAtChip(static_cast<int>(b));
+      if (ref && on && level) ref->UpdateAggregateBy(*level);
     });
   panel->RankingDropdownContainer = container;
   auto* chevronT = scene::Place("RankingDropdownChevron", f, {0.5f, 0}, {0, 0}, {64, 64});
@@ -348,8 +359,8 @@ void BuildPerformancePage(engine::SceneObject* page) {
   panel->EntityRankingDropdown->onValueChanged.AddListener([ref](int v) {
     if (ref) ref->UpdateAggregateByFromDropdown(v);
   });
-  panel->PeriodicityRankingDropdown->onValueChanged.AddListener([ref](int v) {
-    if (ref) ref->UpdatePeriodicityDropdown(v);
+  panel->PeriodicityRankingDropdown->onValueChanged.AddListener([ref](int) {
+    if (ref) ref->UpdatePeriodicityDropdown(true);
   });
   panel->DateDropdown->onValueChanged.AddListener([ref](int v) {
     if (ref) ref->OnDateDropdownUpdate(v);
@@ -375,6 +386,7 @@ void BuildPerformancePage(engine::SceneObject* page) {
   stack->card = filters;
   stack->chevron = chevronT;
   stack->list = listArea;
+  if (engine::SceneObject* gaugeList = root->Find("ButtonGaugeList")) stack->rankingOnly = gaugeList;
   auto* scroll = perfui::MakeScrollList(listArea->Owner(), "Scroll", 20, 0);
   panel->ContentLineParent = scroll->content->Owner();
   panel->scrollOcclusion = scroll->Owner()->AddComponent<engine::ui::ItemCulling>();

@@ -5,28 +5,39 @@
 namespace {
 
 using Root::Modules::DataLoader::DataLoaderModule;
-using Root::Modules::DataLoader::ReadRecord;
 
 template <class T>
-void GetRecord(DataHandler& dataHandler, const std::string& url,
-               std::function<void(std::shared_ptr<T>, HttpResponse*)> onComplete) {
-  auto* loader = DataLoaderModule::Instance();
-  if (!loader) {
-    if (onComplete) onComplete(nullptr, nullptr);
-    return;
-  }
-  loader->SendRequest(HttpMethod::Get, url, dataHandler.GetHeader(), std::nullopt,
-                      [onComplete](const std::shared_ptr<HttpRequest>&, HttpResponse* response) {
-                        if (!onComplete) return;
-                        if (!response || !response->IsSuccess()) return onComplete(nullptr, response);
-                        std::string reason;
-                        auto record = ReadRecord<T>(response->body, &reason);
-                        if (!record) engine::Log::Error("Unable to read the ranking answer : " + reason);
-                        onComplete(std::move(record), response);
-                      });
+void GetRecord(DataHandler& dataHandler, const std::string& url, DataHandler::RecordCallback<T> onComplete) {
+  if (auto* loader = DataLoaderModule::Instance()) return loader->GetRecord<T>(url, dataHandler.GetHeader(), std::move(onComplete));
+  if (onComplete) onComplete(nullptr, nullptr);
+}
+
+// The "[DEBUG] Error : " line of a failed answer, then the caller's callback.
+template <class T>
+DataHandler::RecordCallback<T> LoggingFailure(DataHandler::RecordCallback<T> onComplete) {
+  return [onComplete](std::shared_ptr<T> record, HttpResponse* response) {
+    if (!response || !response->IsSuccess()) engine::Log::Error("[DEBUG] Error : " + DataHandler::ResponseText(response));
+    if (onComplete) onComplete(std::move(record), response);
+  };
+}
+
+template <class T>
+void SearchAs(DataHandler& dataHandler, const std::string& url, std::vector<SearchEntry> (*entries)(const T&),
+              PerformanceRequests::SearchCallback onComplete) {
+  GetRecord<T>(dataHandler, url, LoggingFailure<T>([entries, onComplete](std::shared_ptr<T> record, HttpResponse* response) {
+                 std::optional<std::vector<SearchEntry>> out;
+                 if (record) out = entries(*record);
+                 if (onComplete) onComplete(std::move(out), response);
+               }));
 }
 
 }  // namespace
+
+std::vector<SearchEntry> PerformanceRequests::PlayerEntries(const std::vector<PlayerShort>& list) {
+  std::vector<SearchEntry> out;
+  for (auto& p : list) out.push_back({p.Id, p.User.FirstName + " " + p.User.LastName});
+  return out;
+}
 
 void PerformanceRequests::GetPage(DataHandler& dataHandler, const std::string& url,
                                   const engine::net::FieldList& fields, PageCallback onComplete) {
@@ -46,12 +57,7 @@ void PerformanceRequests::RequestRanking(DataHandler& dataHandler, const std::st
   fields.emplace_back("date_start", dateStart);
   fields.emplace_back("date_end", dateEnd);
   const std::string url = engine::net::BuildQuery(dataHandler.Url ? dataHandler.Url->RankingGameplay() : "", fields);
-  GetRecord<std::vector<RankingCell>>(
-      dataHandler, url, [onComplete](std::shared_ptr<std::vector<RankingCell>> cells, HttpResponse* response) {
-        if (!response || !response->IsSuccess())
-          engine::Log::Error("[DEBUG] Error : " + DataHandler::ResponseText(response));
-        if (onComplete) onComplete(std::move(cells), response);
-      });
+  GetRecord<std::vector<RankingCell>>(dataHandler, url, LoggingFailure<std::vector<RankingCell>>(std::move(onComplete)));
 }
 
 std::string PerformanceRequests::SearchUrl(const UrlData& urls, e_ScopeEntity entity) {
@@ -62,4 +68,34 @@ std::string PerformanceRequests::SearchUrl(const UrlData& urls, e_ScopeEntity en
     case e_ScopeEntity::center: return urls.Centers();
     default: return "";
   }
+}
+
+void PerformanceRequests::Search(DataHandler& dataHandler, const std::string& text, e_ScopeEntity entity, int role,
+                                 bool onlyEnabled, const std::string& filterLevel, std::optional<int64_t> filterId,
+                                 SearchCallback onComplete) {
+  const std::string base = dataHandler.Url ? SearchUrl(*dataHandler.Url, entity) : "";
+  if (base.empty()) {
+    if (onComplete) onComplete(std::nullopt, nullptr);
+    return;
+  }
+  const std::string url =
+      engine::net::BuildQuery(base, SearchFilter::SearchFields(text, role, onlyEnabled, filterLevel, filterId));
+  switch (entity) {
+    case e_ScopeEntity::player:
+      return SearchAs<PlayerShortGroup>(dataHandler, url, [](const PlayerShortGroup& g) {
+        return g.Count > 0 ? PlayerEntries(g.PlayersShort) : std::vector<SearchEntry>{};
+      }, std::move(onComplete));
+    case e_ScopeEntity::team:
+      return SearchAs<std::vector<Team>>(dataHandler, url, &PerformanceRequests::Named<Team>, std::move(onComplete));
+    case e_ScopeEntity::unit:
+      return SearchAs<std::vector<Unit>>(dataHandler, url, &PerformanceRequests::Named<Unit>, std::move(onComplete));
+    default:
+      return SearchAs<std::vector<Center>>(dataHandler, url, &PerformanceRequests::Named<Center>, std::move(onComplete));
+  }
+}
+
+void PerformanceRequests::SearchPlayers(DataHandler& dataHandler, const std::string& text,
+                                        DataHandler::RecordCallback<PlayerShortGroup> onComplete) {
+  const std::string url = engine::net::BuildQuery(dataHandler.Url ? dataHandler.Url->Players() : "", {{"search", text}});
+  GetRecord<PlayerShortGroup>(dataHandler, url, LoggingFailure<PlayerShortGroup>(std::move(onComplete)));
 }

@@ -48,7 +48,8 @@ engine::FrameTask ui_ToggleCoin::AnimateLater() {
 
 void ui_ToggleCoin::Animation() {
   if (!Toggle || !Toggle->IsOn()) return;
-  engine::ui::Graphic* g = Toggle->targetGraphic.Get();
+  // The "on" overlay (the toggle's graphic), not the ring it sits on.
+  engine::ui::Graphic* g = Toggle->graphic.Get();
   engine::ui::Transform* t = g ? g->GetComponent<engine::ui::Transform>() : Toggle->GetTransform();
   if (!t) return;
   ++punches;

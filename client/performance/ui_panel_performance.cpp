@@ -4,6 +4,7 @@
 #include "client/core/date_time_ex.h"
 #include "client/performance/performance_periods.h"
 #include "client/performance/performance_requests.h"
+#include "client/performance/scope_levels.h"
 #include "client/ui/loading_spin_handler.h"
 #include "engine/locale/culture.h"
 
@@ -13,13 +14,12 @@ void ui_PanelPerformance::OnCreate() {
   today = DateTime::Now().AddDays(-1);
   currentDate = today;
   if (RankingDropdownContainer) defaultToggleMaskHeight = RankingDropdownContainer->Size().y;
-  onPageShown.Connect([this](const std::vector<Result>& results, const std::optional<Result>& me, e_Periodicity p,
-                             bool addMode) { PopulateGaugeResult(results, me, p, addMode); });
 }
 
 void ui_PanelPerformance::OnActivate() {
-  refreshConnection.Disconnect();
-  if (dataRefresh) refreshConnection = dataRefresh->onDataRefresh.Connect([this] { Reload(); });
+  refreshConnection = dataRefresh ? dataRefresh->onDataRefresh.Connect([this] { Reload(); }) : engine::Connection();
+  // A wait stopped by a deactivation goes on.
+  scheduler.Resume(*this, [this] { RequestGauges(false); });
 }
 
 void ui_PanelPerformance::OnDeactivate() { refreshConnection.Disconnect(); }
@@ -38,17 +38,11 @@ void ui_PanelPerformance::OnStart() {
   ChangeFocus(me, data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
   query.filterValue = me ? me->Id : 0;
   query.displayMode = e_DisplayMode::GroupGauge;
-  switch (query.userRole) {
-    case 2: UpdateScopeEntity(e_ScopeEntity::team); break;
-    case 3: UpdateScopeEntity(e_ScopeEntity::unit); break;
-    case 4: UpdateScopeEntity(e_ScopeEntity::center); break;
-    case 5: UpdateScopeEntity(e_ScopeEntity::national); break;
-    default: UpdateScopeEntity(e_ScopeEntity::player); break;
-  }
+  UpdateScopeEntity(ScopeLevels::OwnLevel(query.userRole));
   currentDate = today;
   UpdateScopePeriodicity(e_Periodicity::Month);
   TrimEntityLists();
-  avatarConnection.Disconnect();
+  avatarConnection = {};
   if (avatarManager) {
     engine::Ref<ui_PanelPerformance> self(this);
     avatarConnection = avatarManager->OnAvatarLoaded.Connect([self](const Avatar& avatar) {
@@ -57,37 +51,15 @@ void ui_PanelPerformance::OnStart() {
   }
 }
 
-void ui_PanelPerformance::OnFrame() {
-  if (requestGauges && !isRequestingGauges) {
-    if (!c.Empty()) StopTask(c);
-    c = StartTask(RequestGaugesDelay());
-    requestGauges = false;
-  }
-}
-
-engine::FrameTask ui_PanelPerformance::RequestGaugesDelay() {
-  co_await engine::Seconds(RequestDelay);
-  c = {};
-  RequestGauges(false);
+void ui_PanelPerformance::RequestSoon() {
+  scheduler.RequestSoon(*this, [this] { RequestGauges(false); });
 }
 
 void ui_PanelPerformance::SetDisplayMode(e_DisplayMode mode) {
+  const bool switched = mode != query.displayMode;
   query.displayMode = mode;
-  if (mode == e_DisplayMode::Gauge) {
-    isSecondRank = false;
-    // Any level but the player's can be the scope of a ranking.
-    for (size_t i = 0; i < ScopeEntityToggles.size(); ++i) {
-      if (!ScopeEntityToggles[i]) continue;
-      ScopeEntityToggles[i]->SetInteractable(i != 0);
-      if (i != 0) ScopeEntityToggles[i]->Owner()->SetActive(true);
-    }
-    UpdateScopeEntity(e_ScopeEntity::national);
-    UpdateRank();
-  } else {
-    UpdateScopeEntity(static_cast<e_ScopeEntity>(std::max(0, query.userRole - 1)));
-  }
-  requestGauges = true;
-  ShowDisplayMode(true);
+  ShowDisplayMode(switched);
+  RequestSoon();
 }
 
 void ui_PanelPerformance::UpdateScopeEntity(e_ScopeEntity level) {
@@ -128,12 +100,12 @@ void ui_PanelPerformance::UpdateScopeEntity(e_ScopeEntity level) {
     default:
       break;
   }
-  requestGauges = true;
+  RequestSoon();
 }
 
 void ui_PanelPerformance::UpdateAggregateBy(e_ScopeEntity level) {
   query.aggregateBy = ToString(level);
-  requestGauges = true;
+  RequestSoon();
 }
 
 void ui_PanelPerformance::ChangeFocus(std::shared_ptr<PlayerDetails> player, std::shared_ptr<Team> team,
@@ -167,8 +139,10 @@ void ui_PanelPerformance::UpdateScopePeriodicity(e_Periodicity p) {
     query.dateEnd = DateTimeEx::FormatDateTime(bounds->dateEnd);
   }
   UpdateAvaibleGauges();
-  requestGauges = true;
+  RequestSoon();
 }
+
+void ui_PanelPerformance::UpdateScopePeriodicity() { UpdatePeriodicityDropdown(true); }
 
 void ui_PanelPerformance::EditScopePeriodicity(int n) {
   currentDate = PerformancePeriods::Offset(today, scopePeriodicity, n);
@@ -178,6 +152,10 @@ void ui_PanelPerformance::EditScopePeriodicity(int n) {
 
 void ui_PanelPerformance::OnDateDropdownUpdate(int value) { EditScopePeriodicity(-value); }
 
+void ui_PanelPerformance::OnDateDropdownUpdate() {
+  if (DateDropdown) OnDateDropdownUpdate(DateDropdown->Value());
+}
+
 void ui_PanelPerformance::UpdateRank() {
   query.rank = gauge ? gauge->GetPrimaryRank() : e_PrimarySecondaryRank::Value;
 }
@@ -185,7 +163,7 @@ void ui_PanelPerformance::UpdateRank() {
 void ui_PanelPerformance::SwitchRank() {
   isSecondRank = !isSecondRank;
   if (gauge) query.rank = isSecondRank ? gauge->GetSecondaryRank() : gauge->GetPrimaryRank();
-  requestGauges = true;
+  RequestSoon();
 }
 
 void ui_PanelPerformance::SelectGaugeID(int id) {
@@ -193,7 +171,8 @@ void ui_PanelPerformance::SelectGaugeID(int id) {
   filters.GaugesDropdown.value = position;
   if (DataHandler* data = Handler()) gauge = data->LoadGaugeById(id);
   UpdateRank();
-  requestGauges = true;
+  ShowSelectedGaugeTitle();
+  RequestSoon();
 }
 
 void ui_PanelPerformance::Reload() {
@@ -227,7 +206,6 @@ void ui_PanelPerformance::SyncSelection() {
 void ui_PanelPerformance::RequestGauges(bool _addMode) {
   DataHandler* data = Handler();
   if (!data || !data->Url) return;
-  canAskNewPage = false;
   SyncSelection();
   UpdatePerformanceTitleInfos();
   const auto fields = RankingQuery::RankingFields(query);
@@ -239,6 +217,7 @@ void ui_PanelPerformance::RequestGauges(bool _addMode) {
   }
   LoadingSpinHandler::Step(+1);
   ++rankingRequestsSent;
+  scheduler.RankingStarted();
   engine::Ref<ui_PanelPerformance> self(this);
   const e_Periodicity periodicity = scopePeriodicity;
   PerformanceRequests::GetPage(*data, url, query_, [self, _addMode, periodicity](std::shared_ptr<Page> page,
@@ -247,13 +226,14 @@ void ui_PanelPerformance::RequestGauges(bool _addMode) {
     if (!self) return;
     self->lastPage = page;
     static const std::vector<Result> none;
-    self->onPageShown.Raise(page ? page->Results : none, page ? page->Me : std::nullopt, periodicity, _addMode);
-    self->canAskNewPage = true;
+    self->PopulateGaugeResult(page ? page->Results : none, page ? page->Me : std::nullopt, periodicity, _addMode);
+    ++self->pagesShown;
+    self->scheduler.RankingEnded();
   });
 }
 
 void ui_PanelPerformance::RequestNextPage() {
-  if (query.displayMode != e_DisplayMode::Gauge || !canAskNewPage) return;
+  if (query.displayMode != e_DisplayMode::Gauge || !canAskNewPage()) return;
   if (!lastPage || lastPage->Next.empty()) return;
   RequestGauges(true);
 }
@@ -263,14 +243,14 @@ void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
   if (!data || !data->Url) return;
   const auto fields = RankingQuery::RankingFiltersFields(query);
   if (!fields) return;
-  isRequestingGauges = true;
+  scheduler.FiltersStarted();
   LoadingSpinHandler::Step(+1);
   engine::Ref<ui_PanelPerformance> self(this);
   PerformanceRequests::GetPage(*data, data->Url->RankingFilters(), *fields,
                                [self, callback](std::shared_ptr<Page> page, HttpResponse* response) {
                                  LoadingSpinHandler::Step(-1);
                                  if (!self) return;
-                                 self->isRequestingGauges = false;
+                                 self->scheduler.FiltersEnded();
                                  // No answer, a failure or no job list: the lists stay as they were.
                                  if (!page || !response || !response->IsSuccess() || !page->JobGauges) return;
                                  DataHandler* data = self->Handler();
@@ -278,7 +258,7 @@ void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
                                    return data ? data->LoadJobById(id) : nullptr;
                                  });
                                  self->UpdateJobsDropdown();
-                                 self->requestGauges = true;
+                                 self->RequestSoon();
                                  if (callback) callback();
                                });
 }
@@ -286,6 +266,7 @@ void ui_PanelPerformance::UpdateAvaibleGauges(std::function<void()> callback) {
 void ui_PanelPerformance::UpdateJobsDropdown() { StartTask(JobsTask()); }
 
 engine::FrameTask ui_PanelPerformance::JobsTask() {
+  const RankingScheduler::Step step = scheduler.BeginStep();
   co_await engine::EndOfFrame();
   const auto shown = filters.JobsStepBegin();
   co_await engine::EndOfFrame();
@@ -299,5 +280,5 @@ engine::FrameTask ui_PanelPerformance::JobsTask() {
   co_await engine::EndOfFrame();
   filters.GaugesStep();
   ShowSelectedGaugeTitle();
-  requestGauges = true;
+  RequestSoon();
 }

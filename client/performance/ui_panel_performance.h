@@ -3,16 +3,17 @@
 // chosen period, filtered by job.
 //
 // Rules:
-// - A change only raises requestGauges. Each frame, while the ranking-filters request is not
-//   running, a raised flag (re)starts one delayed request: it leaves 0.2 s after the last
-//   change, so a burst of changes sends one ranking request.
+// - A change only asks for a request (RequestSoon): it leaves 0.2 s after the last change of
+//   a burst, never while the ranking-filters request runs (RankingScheduler), so a burst of
+//   changes sends one ranking request.
 // - The next page is asked only in the ranking view, while no ranking request runs, when the
 //   last answer names one.
 // - Reload follows the data refresh while the panel is active, once: the subscription made
 //   on activation is removed on deactivation.
-// - Each answer is also raised on onPageShown; the panel draws it (PopulateGaugeResult)
-//   when its line templates are configured.
-// - Focusing an entity other than the user shows "Cible : " and the quit-focus button.
+// - Each answer is drawn by PopulateGaugeResult (when the line templates are configured).
+// - Focusing an entity other than the user shows "Cible : " and the quit-focus button. The
+//   all-gauges view shows what the focus names: coming back from a ranking with another
+//   entity in focus it opens on that entity (a player at the player's own level).
 // - Opening the search popup subscribes SelectID once, whatever the number of openings.
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "client/performance/page.h"
 #include "client/performance/performance_enums.h"
 #include "client/performance/ranking_query.h"
+#include "client/performance/ranking_scheduler.h"
 #include "client/shell/data_refresh.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
@@ -48,7 +50,7 @@ class AvatarManager;
 class ui_PanelPerformance : public engine::Component {
   ENGINE_COMPONENT(ui_PanelPerformance)
  public:
-  static constexpr double RequestDelay = 0.2;
+  static constexpr double RequestDelay = RankingScheduler::Delay;
 
   // Configured.
   engine::Ref<DataRefresh> dataRefresh;
@@ -88,17 +90,16 @@ class ui_PanelPerformance : public engine::Component {
   std::vector<engine::Ref<engine::ui::Toggle>> ScopeEntityToggles;
   std::vector<engine::Ref<engine::ui::Toggle>> ExtendedLineToggles;
 
-  // Raised with each ranking answer: results (empty without answer), the Me line, the
-  // periodicity and the add mode.
-  engine::Event<const std::vector<Result>&, const std::optional<Result>&, e_Periodicity, bool> onPageShown;
-
   // ---- state ----
   e_DisplayMode DisplayMode() const { return query.displayMode; }
   void SetDisplayMode(e_DisplayMode mode);
   e_ScopeEntity ScopeEntity() const { return query.scopeEntity; }
-  bool requestGauges = false;
-  bool isRequestingGauges = false;
-  bool canAskNewPage = true;
+  // The ranking request: asked for (it leaves after the debounce), and what is running.
+  void RequestSoon();
+  bool Busy() const { return scheduler.Busy(); }
+  bool requestGauges() const { return scheduler.Wanted(); }
+  bool isRequestingGauges() const { return scheduler.FiltersRunning(); }
+  bool canAskNewPage() const { return !scheduler.RankingRunning(); }
   std::shared_ptr<Page> lastPage;
   std::shared_ptr<Gauge> gauge;
   bool isSecondRank = false;
@@ -109,11 +110,18 @@ class ui_PanelPerformance : public engine::Component {
   RankingQueryState query;  // the parts of the state the request keys are built from
 
   // ---- entry points ----
+  void UpdateDisplayMode(int mode) { SetDisplayMode(static_cast<e_DisplayMode>(mode)); }
   void UpdateScopeEntity(e_ScopeEntity level);
+  void UpdateScopeEntity(int level) { UpdateScopeEntity(static_cast<e_ScopeEntity>(level)); }
   void UpdateAggregateBy(e_ScopeEntity level);
+  void UpdateAggregateBy(int level) { UpdateAggregateBy(static_cast<e_ScopeEntity>(level)); }
   void UpdateScopePeriodicity(e_Periodicity p);
+  void UpdateScopePeriodicity(int p) { UpdateScopePeriodicity(static_cast<e_Periodicity>(p)); }
+  // The periodicity list's choice, from today.
+  void UpdateScopePeriodicity();
   void EditScopePeriodicity(int _increaseDecrease);
   void OnDateDropdownUpdate(int dateDropdownValue);
+  void OnDateDropdownUpdate();  // reads DateDropdown
   void UpdateRank();
   void SwitchRank();
   void SelectGaugeID(int id);
@@ -149,7 +157,9 @@ class ui_PanelPerformance : public engine::Component {
   // The scene's controls.
   void UpdateEntityDropdown();
   void UpdateAggregateByFromDropdown(int value);
-  void UpdatePeriodicityDropdown(int value);
+  // Reads PeriodicityRankingDropdown (its choice: the period counts back from today when
+  // resetCurrentDate).
+  void UpdatePeriodicityDropdown(bool resetCurrentDate);
   void UpdateGaugesDropdown();
   // The gauge-line click: the ranking view of that gauge.
   void OpenGaugeRanking(std::shared_ptr<Gauge> g);
@@ -161,23 +171,26 @@ class ui_PanelPerformance : public engine::Component {
   int currentRole = 1;
   bool IsFocusedOnUser() const;
   // A change waits for its request, or a request for its answer.
-  bool RequestPending() const { return requestGauges || isRequestingGauges || !canAskNewPage || !c.Empty(); }
+  bool RequestPending() const { return Busy(); }
 
   // How many ranking requests this panel sent (for the debounce's tests and benches).
   int rankingRequestsSent = 0;
   int reloadsDone = 0;
+  int pagesShown = 0;  // answers drawn
 
  protected:
   void OnCreate() override;
   void OnActivate() override;
   void OnDeactivate() override;
   void OnStart() override;
-  void OnFrame() override;
   void OnLateFrame() override;
 
  private:
+  // Draws the mode just stored; `switched` when it differs from the one before.
   void ShowDisplayMode(bool switched);
   void ShowFocus();
+  // Another entity than the user is in focus ("Cible : ").
+  bool FocusedOnOther() const { return !currentPlayer || !IsFocusedOnUser(); }
   void DestroyLines();
   void TrimEntityLists();
   void ShowSelectedGaugeTitle();
@@ -186,17 +199,16 @@ class ui_PanelPerformance : public engine::Component {
   engine::SceneObject* AddLine(const engine::Template& t, const std::string& name);
   engine::FrameTask AfterFrames(int frameAmount, std::function<void()> callback);
   engine::tween::Tween rankingTween, chevronTween;
-  engine::Connection searchSelection;
+  engine::ScopedConnection searchSelection;
   int dateOffset = 0;  // periods back from today: the date list's position
   e_Periodicity shownDatePeriodicity = e_Periodicity::None;
-  engine::FrameTask RequestGaugesDelay();
   engine::FrameTask JobsTask();
   void SyncSelection();
   DataHandler* Handler() const;
 
-  engine::TaskHandle c;
-  engine::Connection refreshConnection;
-  engine::Connection avatarConnection;
+  RankingScheduler scheduler;
+  engine::ScopedConnection refreshConnection;
+  engine::ScopedConnection avatarConnection;
   std::shared_ptr<PlayerDetails> currentPlayer;
   std::shared_ptr<Team> currentTeam;
   std::shared_ptr<Unit> currentUnit;

@@ -7,6 +7,7 @@
 #include "client/performance/gauge_text_format.h"
 #include "client/performance/performance_analytics.h"
 #include "client/performance/performance_periods.h"
+#include "client/performance/scope_levels.h"
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_performance.h"
@@ -63,6 +64,7 @@ bool ui_PanelPerformance::IsFocusedOnUser() const {
 }
 
 engine::FrameTask ui_PanelPerformance::AfterFrames(int n, std::function<void()> callback) {
+  const RankingScheduler::Step step = scheduler.BeginStep();  // what it calls asks for a request
   for (int i = 0; i < n; ++i) co_await engine::EndOfFrame();
   if (callback) callback();
 }
@@ -70,13 +72,12 @@ engine::FrameTask ui_PanelPerformance::AfterFrames(int n, std::function<void()> 
 // ---- focus ----
 
 void ui_PanelPerformance::ShowFocus() {
-  if (!currentPlayer || IsFocusedOnUser()) {
+  if (!FocusedOnOther()) {
     if (EntityDropdown) EntityDropdown->Owner()->SetActive(query.displayMode == e_DisplayMode::GroupGauge);
     if (buttonQuitFocus) buttonQuitFocus->Owner()->SetActive(false);
     if (textFocus) textFocus->SetText("");
-    if (currentPlayer) return;
+    return;
   }
-  if (currentPlayer && IsFocusedOnUser()) return;
   if (EntityDropdown) EntityDropdown->Owner()->SetActive(false);
   std::string name;
   e_ScopeEntity level = query.scopeEntity;
@@ -105,16 +106,16 @@ void ui_PanelPerformance::ShowFocus() {
 void ui_PanelPerformance::QuitFocus() {
   DataHandler* data = Handler();
   if (!data) return;
+  const e_ScopeEntity own = ScopeLevels::OwnLevel(query.userRole);
   if (query.displayMode == e_DisplayMode::Gauge) {
     UpdateScopeEntity(e_ScopeEntity::team);
     query.displayMode = e_DisplayMode::GroupGauge;
     ShowDisplayMode(false);
   } else {
-    const e_ScopeEntity own = static_cast<e_ScopeEntity>(std::clamp(query.userRole - 1, 0, 4));
     UpdateScopeEntity(own);
   }
   ChangeFocus(data->LoadMe(), data->LoadTeamMe(), data->LoadUnitMe(), data->LoadCenterMe());
-  UpdateScopeEntity(static_cast<e_ScopeEntity>(std::clamp(query.userRole - 1, 0, 4)));
+  UpdateScopeEntity(own);
 }
 
 void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::string&) {
@@ -143,7 +144,7 @@ void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::s
     } else {
       return;
     }
-    requestGauges = true;
+    RequestSoon();
     return;
   }
   auto me = data->LoadMe();
@@ -155,7 +156,8 @@ void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::s
   }
   LoadingSpinHandler::Step(+1);
   engine::Ref<ui_PanelPerformance> self(this);
-  data->LoadPlayerDetailsById(id, [self, rankingView, previousScope](std::shared_ptr<PlayerDetails> player) {
+  auto step = std::make_shared<RankingScheduler::Step>(scheduler.BeginStep());
+  data->LoadPlayerDetailsById(id, [self, rankingView, previousScope, step](std::shared_ptr<PlayerDetails> player) {
     LoadingSpinHandler::Step(-1);
     if (!self) return;
     if (!player) {  // the focus stays as it was, and so does what is ranked
@@ -164,7 +166,7 @@ void ui_PanelPerformance::SelectID(int64_t id, e_ScopeEntity level, const std::s
     }
     self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
     if (rankingView) self->UpdateScopeEntity(e_ScopeEntity::team);
-    self->requestGauges = true;
+    self->RequestSoon();
   });
 }
 
@@ -181,7 +183,8 @@ void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
     LoadingSpinHandler::Step(+1);
     engine::Ref<ui_PanelPerformance> self(this);
     const e_ScopeEntity scope = query.scopeEntity;
-    data->LoadPlayerDetailsById(id, [self, scope](std::shared_ptr<PlayerDetails> player) {
+    auto step = std::make_shared<RankingScheduler::Step>(scheduler.BeginStep());
+    data->LoadPlayerDetailsById(id, [self, scope, step](std::shared_ptr<PlayerDetails> player) {
       LoadingSpinHandler::Step(-1);
       if (!self) return;
       if (!player) {
@@ -189,7 +192,7 @@ void ui_PanelPerformance::SelectID(int id, e_ScopeEntity level) {
         return;
       }
       self->ChangeFocus(player, player->LoadTeam(), player->LoadUnit(), player->LoadCenter());
-      self->requestGauges = true;
+      self->RequestSoon();
     });
     return;
   }
@@ -233,29 +236,39 @@ void ui_PanelPerformance::Setup(e_ScopeEntity, e_Periodicity periodicity, int of
         if (self && self->filters.PositionOfGauge(id) >= 0) self->SelectGaugeID(static_cast<int>(id));
       }));
     }
-    self->requestGauges = true;
+    self->RequestSoon();
   });
 }
 
 // ---- display mode ----
 
-void ui_PanelPerformance::ShowDisplayMode(bool) {
+void ui_PanelPerformance::ShowDisplayMode(bool switched) {
   DestroyLines();
   const bool ranking = query.displayMode == e_DisplayMode::Gauge;
-  if (EntityDropdown) EntityDropdown->Owner()->SetActive(!ranking && (!currentPlayer || IsFocusedOnUser()));
+  if (ranking) {
+    isSecondRank = false;
+    // Any level but the player's can be the scope of a ranking.
+    for (size_t i = 0; i < ScopeEntityToggles.size(); ++i) {
+      if (!ScopeEntityToggles[i]) continue;
+      ScopeEntityToggles[i]->SetInteractable(i != 0);
+      if (i != 0) ScopeEntityToggles[i]->Owner()->SetActive(true);
+    }
+    UpdateScopeEntity(e_ScopeEntity::national);
+    UpdateRank();
+  } else {
+    // Back from a ranking, the view shows the entity in focus.
+    UpdateScopeEntity(ScopeLevels::AllGaugesLevel(switched, FocusedOnOther(), query.scopeEntity, currentRole,
+                                                  currentPlayer != nullptr, query.userRole));
+  }
+  if (EntityDropdown) EntityDropdown->Owner()->SetActive(!ranking && !FocusedOnOther());
   if (ScopeDropdown) ScopeDropdown->Owner()->SetActive(ranking);
   if (EntityRankingDropdown) EntityRankingDropdown->Owner()->SetActive(ranking);
   if (ValueDropdown) ValueDropdown->Owner()->SetActive(ranking);
   if (ButtonClose) ButtonClose->SetActive(ranking);
   if (MainTitle) {
     if (ranking) {
-      const SoloJobGauge* sel = filters.SelectedGauge();
-      std::string name = gauge ? gauge->Name : "";
-      if (sel) {
-        if (DataHandler* data = Handler())
-          if (auto g = data->LoadGaugeById(sel->Id)) name = g->Name;
-      }
-      MainTitle->SetText("<sprite=13>" + name);
+      MainTitle->SetText("<sprite=13>");
+      ShowSelectedGaugeTitle();
       MainTitle->alignment = engine::ui::TextAnchor::MiddleCenter;
     } else {
       MainTitle->SetText("<sprite=13>Performance");
@@ -272,12 +285,11 @@ void ui_PanelPerformance::ShowDisplayMode(bool) {
 // Both level lists keep their last R options (R = the user's role number), so a team leader
 // sees "Équipe", "Conseiller" and position v means level index v - R + 5.
 void ui_PanelPerformance::TrimEntityLists() {
-  const size_t keep = static_cast<size_t>(std::clamp(query.userRole, 1, 5));
+  const int keep = ScopeLevels::ListLength(query.userRole);
   for (engine::ui::Dropdown* d : {EntityDropdown.Get(), EntityRankingDropdown.Get()}) {
-    if (!d || d->options.size() <= keep) continue;
-    d->options.erase(d->options.begin(), d->options.end() - static_cast<std::ptrdiff_t>(keep));
-    const int v = (4 - static_cast<int>(query.scopeEntity)) + static_cast<int>(keep) - 5;
-    d->SetValueWithoutNotify(std::clamp(v, 0, static_cast<int>(keep) - 1));
+    if (!d || static_cast<int>(d->options.size()) <= keep) continue;
+    d->options.erase(d->options.begin(), d->options.end() - keep);
+    d->SetValueWithoutNotify(std::clamp(ScopeLevels::ListPosition(query.scopeEntity, query.userRole), 0, keep - 1));
     d->RefreshShownValue();
   }
   if (EntityDropdown) EntityDropdown->SetInteractable(EntityDropdown->options.size() > 1);
@@ -387,10 +399,9 @@ void ui_PanelPerformance::UpdatePerformanceTitleInfos() {
       if (!self || !self->searchPopup) return;
       ui_SearchPopup* popup = self->searchPopup.Get();
       popup->Owner()->SetActive(true);
-      const e_ScopeEntity own = static_cast<e_ScopeEntity>(std::clamp(self->query.userRole - 1, 0, 4));
+      const e_ScopeEntity own = ScopeLevels::OwnLevel(self->query.userRole);
       popup->Initialize(own, false, -1, own);
       // One subscription however often the popup is opened: one pick focuses once.
-      self->searchSelection.Disconnect();
       self->searchSelection = popup->onResultSelected.Connect(
           [self](int64_t id, e_ScopeEntity level, const std::string& name) {
             if (self) self->SelectID(id, level, name);
@@ -545,30 +556,30 @@ void ui_PanelPerformance::DisplayPanelSelectionGaugeID() {
 // ---- the scene's controls ----
 
 void ui_PanelPerformance::UpdateEntityDropdown() {
-  int a = -1;
+  std::optional<e_ScopeEntity> level;
   if (query.displayMode == e_DisplayMode::Gauge) {
-    if (ScopeDropdown) a = 3 - ScopeDropdown->Value();
+    if (ScopeDropdown) level = ScopeLevels::LevelAtScopePosition(ScopeDropdown->Value());
   } else if (EntityDropdown) {
-    a = EntityDropdown->Value() - query.userRole + 5;
-    if (ScopeDropdown) ScopeDropdown->SetValueWithoutNotify(a);
+    level = ScopeLevels::LevelAtListPosition(EntityDropdown->Value(), query.userRole);
+    if (level && ScopeDropdown && ScopeLevels::ScopePosition(*level) >= 0)
+      ScopeDropdown->SetValueWithoutNotify(ScopeLevels::ScopePosition(*level));
   }
-  if (a < 0 || a > 4) return;
-  UpdateScopeEntity(static_cast<e_ScopeEntity>(4 - a));
+  if (level) UpdateScopeEntity(*level);
 }
 
 void ui_PanelPerformance::UpdateAggregateByFromDropdown(int value) {
-  // Positions count in the list trimmed to the user's R levels (national .. player).
-  const int untrimmed = value + 5 - std::clamp(query.userRole, 1, 5);
-  if (untrimmed < 0 || untrimmed > 4) return;
-  UpdateAggregateBy(static_cast<e_ScopeEntity>(4 - untrimmed));
+  // Positions count in the list trimmed to the user's levels.
+  if (const auto level = ScopeLevels::LevelAtListPosition(value, query.userRole)) UpdateAggregateBy(*level);
 }
 
-void ui_PanelPerformance::UpdatePeriodicityDropdown(int value) {
+void ui_PanelPerformance::UpdatePeriodicityDropdown(bool resetCurrentDate) {
   static const e_Periodicity byValue[] = {e_Periodicity::Day, e_Periodicity::Month, e_Periodicity::Year};
-  if (value < 0 || value > 2) return;
-  currentDate = today;
-  dateOffset = 0;
-  UpdateScopePeriodicity(byValue[value]);
+  if (resetCurrentDate) {
+    currentDate = today;
+    dateOffset = 0;
+  }
+  const int value = PeriodicityRankingDropdown ? PeriodicityRankingDropdown->Value() : -1;
+  if (value >= 0 && value <= 2) UpdateScopePeriodicity(byValue[value]);
 }
 
 void ui_PanelPerformance::UpdateGaugesDropdown() {
@@ -577,12 +588,13 @@ void ui_PanelPerformance::UpdateGaugesDropdown() {
   ShowSelectedGaugeTitle();
 }
 
-// The ranking view's title follows the gauge chosen in the gauge list.
+// The ranking view's title names the gauge ranked: the one chosen in the gauge list, or the
+// one opened when the list does not hold it.
 void ui_PanelPerformance::ShowSelectedGaugeTitle() {
   if (!MainTitle || query.displayMode != e_DisplayMode::Gauge) return;
   const SoloJobGauge* sel = filters.SelectedGauge();
   DataHandler* data = Handler();
-  auto g = sel && data ? data->LoadGaugeById(sel->Id) : nullptr;
+  auto g = sel && data ? data->LoadGaugeById(sel->Id) : gauge;
   if (g) MainTitle->SetText("<sprite=13>" + g->Name);
 }
 
@@ -605,6 +617,11 @@ void ui_PanelPerformance::SyncDropdownViews() {
   if (gaugesDropdownView && gaugesDropdownView->Value() != filters.GaugesDropdown.value &&
       filters.GaugesDropdown.value >= 0)
     gaugesDropdownView->SetValueWithoutNotify(filters.GaugesDropdown.value);
+  // A ranked gauge that the chosen job's list does not hold: the list names it rather than
+  // the entry chosen before.
+  if (gaugesDropdownView && gaugesDropdownView->captionText && filters.GaugesDropdown.value < 0 && gauge &&
+      query.displayMode == e_DisplayMode::Gauge && gaugesDropdownView->captionText->GetText() != gauge->Name)
+    gaugesDropdownView->captionText->SetText(gauge->Name);
   if (DateDropdown && shownDatePeriodicity != scopePeriodicity) SetDateDropdownOptions();
   // The period lists show the period being looked at, however it was chosen.
   if (DateDropdown && dateOffset >= 0 && dateOffset < static_cast<int>(DateDropdown->options.size()) &&
@@ -625,12 +642,12 @@ void ui_PanelPerformance::SyncDropdownViews() {
     if (ValueDropdown->Value() != v) ValueDropdown->SetValueWithoutNotify(v);
   }
   if (ScopeDropdown && query.displayMode == e_DisplayMode::Gauge) {
-    const int v = std::clamp(static_cast<int>(query.scopeEntity) - 1, 0, 3);
-    if (ScopeDropdown->Value() != v) ScopeDropdown->SetValueWithoutNotify(v);
+    const int v = ScopeLevels::ScopePosition(query.scopeEntity);
+    if (v >= 0 && ScopeDropdown->Value() != v) ScopeDropdown->SetValueWithoutNotify(v);
   }
   if (EntityRankingDropdown) {
     const auto aggr = ParseScopeEntity(query.aggregateBy).value_or(e_ScopeEntity::player);
-    const int v = (4 - static_cast<int>(aggr)) - (5 - std::clamp(query.userRole, 1, 5));
+    const int v = ScopeLevels::ListPosition(aggr, query.userRole);
     if (v >= 0 && EntityRankingDropdown->Value() != v) EntityRankingDropdown->SetValueWithoutNotify(v);
   }
   const auto aggregation = ParseScopeEntity(query.aggregateBy);
@@ -642,7 +659,7 @@ void ui_PanelPerformance::SyncDropdownViews() {
         t && t->IsOn() != (aggregation && static_cast<int>(b) == static_cast<int>(*aggregation)))
       t->SetIsOnWithoutNotify(!t->IsOn());
   if (EntityDropdown && query.displayMode == e_DisplayMode::GroupGauge) {
-    const int v = (4 - static_cast<int>(query.scopeEntity)) + query.userRole - 5;
+    const int v = ScopeLevels::ListPosition(query.scopeEntity, query.userRole);
     if (v >= 0 && EntityDropdown->Value() != v) EntityDropdown->SetValueWithoutNotify(v);
   }
 }

@@ -22,6 +22,7 @@ void ui_PanelSelectionID::Fill(const std::vector<Entry>& entries, const std::fun
   for (const auto& [id, title] : entries) {
     engine::SceneObject* line = engine::Instantiate(LineTemplate, Container.Get());
     if (!line) continue;
+    line->SetName("LineSelection : " + title);
     LineList.emplace_back(line);
     if (auto* l = line->GetComponent<LineSelection>()) l->UpdateInfos(id, title, pick);
   }

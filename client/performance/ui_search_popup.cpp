@@ -17,63 +17,9 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-template <class T>
-std::vector<SearchEntry> Entries(const std::vector<T>& list) {
-  std::vector<SearchEntry> out;
-  for (auto& x : list) out.push_back({x.Id, x.Name});
-  return out;
-}
-
-std::vector<SearchEntry> PlayerEntries(const std::vector<PlayerShort>& list) {
-  std::vector<SearchEntry> out;
-  for (auto& p : list) out.push_back({p.Id, p.User.FirstName + " " + p.User.LastName});
-  return out;
-}
-
 }  // namespace
 
 // ---- SearchRequests ----
-
-void SearchRequests::DataSearch(DataHandler& data, const std::string& text, e_ScopeEntity entity, int role,
-                                bool onlyEnabled, const std::string& filterLevel, std::optional<int64_t> filterId,
-                                std::function<void(std::optional<std::vector<SearchEntry>>, HttpResponse*)> done) {
-  auto* loader = Root::Modules::DataLoader::DataLoaderModule::Instance();
-  const std::string base = data.Url ? PerformanceRequests::SearchUrl(*data.Url, entity) : "";
-  if (!loader || base.empty()) {
-    if (done) done(std::nullopt, nullptr);
-    return;
-  }
-  const auto fields = SearchFilter::SearchFields(text, role, onlyEnabled, filterLevel, filterId);
-  loader->SendRequest(
-      HttpMethod::Get, engine::net::BuildQuery(base, fields), data.GetHeader(), std::nullopt,
-      [done, entity](const std::shared_ptr<HttpRequest>&, HttpResponse* response) {
-        if (!response || !response->IsSuccess()) {
-          engine::Log::Error("[DEBUG] Error : " + DataHandler::ResponseText(response));
-          if (done) done(std::nullopt, response);
-          return;
-        }
-        using Root::Modules::DataLoader::ReadRecord;
-        std::optional<std::vector<SearchEntry>> out;
-        switch (entity) {
-          case e_ScopeEntity::player:
-            if (auto g = ReadRecord<PlayerShortGroup>(response->body))
-              out = g->Count > 0 ? PlayerEntries(g->PlayersShort) : std::vector<SearchEntry>{};
-            break;
-          case e_ScopeEntity::team:
-            if (auto l = ReadRecord<std::vector<Team>>(response->body)) out = Entries(*l);
-            break;
-          case e_ScopeEntity::unit:
-            if (auto l = ReadRecord<std::vector<Unit>>(response->body)) out = Entries(*l);
-            break;
-          case e_ScopeEntity::center:
-            if (auto l = ReadRecord<std::vector<Center>>(response->body)) out = Entries(*l);
-            break;
-          default:
-            break;
-        }
-        if (done) done(std::move(out), response);
-      });
-}
 
 void SearchRequests::Search(const std::string& text, e_ScopeEntity entity, int role, bool onlyEnabled,
                             const std::string& filterLevel, std::optional<int64_t> filterId, ResultsCallback onGet) {
@@ -81,7 +27,7 @@ void SearchRequests::Search(const std::string& text, e_ScopeEntity entity, int r
   if (!data) return;
   LoadingSpinHandler::Step(+1);
   engine::Ref<SearchRequests> self(this);
-  DataSearch(*data, text, entity, role, onlyEnabled, filterLevel, filterId,
+  PerformanceRequests::Search(*data, text, entity, role, onlyEnabled, filterLevel, filterId,
              [self, onGet](std::optional<std::vector<SearchEntry>> entries, HttpResponse* response) {
                LoadingSpinHandler::Step(-1);
                if (!self) return;
@@ -235,7 +181,7 @@ void ui_SearchPopup::DisplayDefaultResult() {
   auto unitMe = data->LoadUnitMe();
   auto centerMe = data->LoadCenterMe();
   std::vector<SearchEntry> entries;
-  auto all = [](auto l) { return l ? Entries(*l) : std::vector<SearchEntry>{}; };
+  auto all = [](auto l) { return l ? PerformanceRequests::Named(*l) : std::vector<SearchEntry>{}; };
   switch (list) {
     case e_DefaultList::None:
       return;
@@ -245,16 +191,16 @@ void ui_SearchPopup::DisplayDefaultResult() {
       engine::Ref<ui_SearchPopup> self(this);
       data->LoadTeamPlayersList(teamMe->Id, false, [self](std::shared_ptr<std::vector<PlayerShort>> players) {
         LoadingSpinHandler::Step(-1);
-        if (self && players) self->ShowList(PlayerEntries(*players));
+        if (self && players) self->ShowList(PerformanceRequests::PlayerEntries(*players));
       });
       return;
     }
     case e_DefaultList::AllTeams: entries = all(data->GetTeamList()); break;
-    case e_DefaultList::TeamsOfMyCenter: entries = Entries(data->LoadTeamsByCenter(centerMe ? centerMe->Id : -1)); break;
-    case e_DefaultList::TeamsOfMyUnit: entries = Entries(data->LoadTeamsByUnit(unitMe ? unitMe->Id : -1)); break;
+    case e_DefaultList::TeamsOfMyCenter: entries = PerformanceRequests::Named(data->LoadTeamsByCenter(centerMe ? centerMe->Id : -1)); break;
+    case e_DefaultList::TeamsOfMyUnit: entries = PerformanceRequests::Named(data->LoadTeamsByUnit(unitMe ? unitMe->Id : -1)); break;
     case e_DefaultList::MyTeam: if (teamMe) entries = {{teamMe->Id, teamMe->Name}}; break;
     case e_DefaultList::AllUnits: entries = all(data->GetUnitList()); break;
-    case e_DefaultList::UnitsOfMyCenter: entries = Entries(data->LoadUnitsByCenter(centerMe ? centerMe->Id : -1)); break;
+    case e_DefaultList::UnitsOfMyCenter: entries = PerformanceRequests::Named(data->LoadUnitsByCenter(centerMe ? centerMe->Id : -1)); break;
     case e_DefaultList::MyUnit: if (unitMe) entries = {{unitMe->Id, unitMe->Name}}; break;
     case e_DefaultList::AllCenters: entries = all(data->GetCenterList()); break;
     case e_DefaultList::MyCenter: if (centerMe) entries = {{centerMe->Id, centerMe->Name}}; break;

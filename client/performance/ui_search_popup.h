@@ -20,6 +20,7 @@
 
 #include "client/data/data_handler.h"
 #include "client/performance/performance_enums.h"
+#include "client/performance/performance_requests.h"
 #include "client/performance/search_filter.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
@@ -31,26 +32,14 @@
 
 class ui_SearchPopup;
 
-// One result of a search, whatever its level.
-struct SearchEntry {
-  int64_t id = 0;
-  std::string name;
-};
-
 class SearchRequests : public engine::Component {
   ENGINE_COMPONENT(SearchRequests)
  public:
   using ResultsCallback = std::function<void(std::vector<SearchEntry>)>;
-  // Spinner up, the search, spinner down; a failure shows the "Error" popup and calls nothing.
+  // Spinner up, the search (PerformanceRequests::Search), spinner down; a failure shows the
+  // "Error" popup and calls nothing.
   void Search(const std::string& _searchText, e_ScopeEntity _entity, int _role, bool _onlyEnabled,
               const std::string& _filterLevel, std::optional<int64_t> _filterId, ResultsCallback _onResultsGet);
-
-  // The search request itself: GET on the level's collection with the search keys; the
-  // callback gets the entries (none on failure) and the response. "[DEBUG] Error : " is
-  // logged on failure.
-  static void DataSearch(DataHandler& data, const std::string& _searchText, e_ScopeEntity _entity, int _role,
-                         bool _onlyEnabled, const std::string& _filterLevel, std::optional<int64_t> _filterId,
-                         std::function<void(std::optional<std::vector<SearchEntry>>, HttpResponse*)> _OnComplete);
 };
 
 class ui_SearchResult : public engine::Component {

@@ -78,7 +78,7 @@ class HeaderIdentity : public engine::Component {
     std::string name = me->Pseudo && !me->Pseudo->empty() ? *me->Pseudo : me->LoadFullName();
     label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", name));
   }
-  engine::Connection connection_;
+  engine::ScopedConnection connection_;
 };
 
 engine::ui::Text* TokenChip(engine::SceneObject* parent, const char* name, const char* textName, Color color,

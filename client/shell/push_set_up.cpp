@@ -6,8 +6,6 @@
 
 void PushSetUp::InitializePush() {
   dataHandler = DataHandler::Instance();
-  tokenConnection_.Disconnect();
-  messageConnection_.Disconnect();
   tokenConnection_ = engine::cloud::PushClient::ConnectTokenReceived([this](const std::string& t) { OnTokenReceived(t); });
   messageConnection_ = engine::cloud::PushClient::ConnectMessageReceived(
       [this](const engine::cloud::PushMessage& m) { OnMessageReceived(m); });

@@ -30,5 +30,5 @@ class PushSetUp : public engine::Component {
   void OnDeactivate() override;
 
  private:
-  engine::Connection tokenConnection_, messageConnection_, settingConnection_;
+  engine::ScopedConnection tokenConnection_, messageConnection_, settingConnection_;
 };

@@ -26,5 +26,5 @@ class ui_AutoLoginPanel : public engine::Component {
 
  private:
   void Next();
-  engine::Connection loaded_, failed_;
+  engine::ScopedConnection loaded_, failed_;
 };

@@ -32,5 +32,5 @@ class ui_FooterSocial : public engine::Component {
  private:
   void OnSocialEvent();
   void Refresh();
-  engine::Connection message_, battle_, challenge_;
+  engine::ScopedConnection message_, battle_, challenge_;
 };

@@ -15,8 +15,7 @@ void ui_HeaderPanel::OnActivate() {
   // The record may have been replaced by a login since creation: follow the current one.
   if (auto* data = DataHandler::Instance()) playerDetails = data->LoadMe();
   UpdateAllTokens();
-  refreshConnection_.Disconnect();
-  if (dataRefresh) refreshConnection_ = dataRefresh->onDataRefresh.Connect([this] { OnDataRefresh(); });
+  refreshConnection_ = dataRefresh ? dataRefresh->onDataRefresh.Connect([this] { OnDataRefresh(); }) : engine::Connection();
   FollowRecord();
 }
 
@@ -27,8 +26,8 @@ void ui_HeaderPanel::OnDeactivate() {
 }
 
 void ui_HeaderPanel::FollowRecord() {
-  tokenConnection_.Disconnect();
-  if (playerDetails) tokenConnection_ = playerDetails->OnTokenUpdated.Connect([this](int id) { UpdateTokenValue(id); });
+  tokenConnection_ = playerDetails ? playerDetails->OnTokenUpdated.Connect([this](int id) { UpdateTokenValue(id); })
+                                   : engine::Connection();
 }
 
 void ui_HeaderPanel::UpdateAllTokens() {

@@ -30,5 +30,5 @@ class ui_HeaderPanel : public Root::DesignPatterns::SceneSingleton<ui_HeaderPane
 
  private:
   void FollowRecord();
-  engine::Connection refreshConnection_, tokenConnection_;
+  engine::ScopedConnection refreshConnection_, tokenConnection_;
 };

@@ -47,6 +47,6 @@ class ui_LoginPanel : public engine::Component {
  private:
   void Next();
   void EndWaiting();
-  engine::Connection loaded_, failed_;
+  engine::ScopedConnection loaded_, failed_;
   bool waiting_ = false;  // a login is on its way: a second tap or Return is ignored
 };

@@ -28,5 +28,5 @@ class MusicPlayer : public Root::DesignPatterns::GlobalSingleton<MusicPlayer> {
   void OnDestroyed() override;
 
  private:
-  engine::Connection settingConnection_;
+  engine::ScopedConnection settingConnection_;
 };

@@ -34,5 +34,5 @@ class SoundsPlayer : public Root::DesignPatterns::GlobalSingleton<SoundsPlayer> 
 
  private:
   std::shared_ptr<engine::audio::AudioClip> ClipOf(SoundType type) const;
-  engine::Connection settingConnection_;
+  engine::ScopedConnection settingConnection_;
 };

@@ -1,11 +1,10 @@
 #pragma once
 // Multicast callback. Connect() returns a Connection that can disconnect that
-// one listener (it does not disconnect on destruction; use ScopedConnection for
-// that). Raising with no listener does nothing. Raise() works on a copy of the
-// listener list: a listener may connect or disconnect listeners (itself
-// included) while the event is raised; listeners disconnected during the raise
-// and not yet called are skipped, listeners connected during it are first
-// called on the next raise. Copying an Event yields an empty event: listeners
+// one listener (it does not disconnect on destruction; ScopedConnection does).
+// Raising with no listener does nothing. Raise() works on a copy of the listener
+// list: a listener may connect or disconnect listeners (itself included) while the
+// event is raised; listeners disconnected during the raise and not yet called are
+// skipped, listeners connected during it are first called on the next raise. Copying an Event yields an empty event: listeners
 // belong to the instance they were connected to.
 #include <functional>
 #include <memory>
@@ -30,21 +29,30 @@ class Connection {
   std::weak_ptr<bool> alive_;
 };
 
+// Holds one listener's connection and disconnects it when destroyed or when another
+// connection is assigned to it; a member of a component ends its subscription with the
+// component. A copy holds no connection (the original keeps its listener, as a copied Event
+// keeps none): a copied component subscribes anew. Copy-assigning disconnects and empties.
 class ScopedConnection {
  public:
   ScopedConnection() = default;
   ScopedConnection(Connection c) : c_(std::move(c)) {}
+  ScopedConnection(const ScopedConnection&) {}
   ScopedConnection(ScopedConnection&& o) noexcept : c_(std::move(o.c_)) { o.c_ = {}; }
   ScopedConnection& operator=(ScopedConnection&& o) noexcept {
+    if (this == &o) return *this;
     c_.Disconnect();
     c_ = std::move(o.c_);
     o.c_ = {};
     return *this;
   }
-  ScopedConnection(const ScopedConnection&) = delete;
-  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection& o) {
+    if (this != &o) c_.Disconnect();
+    return *this;
+  }
   ~ScopedConnection() { c_.Disconnect(); }
   void Disconnect() { c_.Disconnect(); }
+  bool Connected() const { return c_.Connected(); }
 
  private:
   Connection c_;

@@ -77,6 +77,8 @@ void Act(Call& call, bool team, const std::string& action);
 void ListChallenges(Call& call);
 void CreateChallenge(Call& call);
 void MaskChallenge(Call& call);
+// themes.cpp: the caller's themes.
+void ListThemes(Call& call);
 // api_ranking.cpp: the performance ranking, its filters and the gameplay ranking.
 void Ranking(Call& call);
 void RankingFilters(Call& call);

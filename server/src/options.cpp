@@ -25,6 +25,7 @@ std::optional<BadBody> ParseBadBody(const std::string& text) {
 
 std::string UsageText() {
   return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
+         "                       [--public-url http://HOST:PORT]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
          "                       [--config app.json] [--threads N] [--routes]\n";
 }
@@ -79,6 +80,12 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       if (!next(options.dbPath)) return false;
     } else if (arg == "--media-dir") {
       if (!next(options.mediaDir)) return false;
+    } else if (arg == "--public-url") {
+      if (!next(options.publicUrl)) return false;
+      if (options.publicUrl.rfind("http://", 0) != 0 && options.publicUrl.rfind("https://", 0) != 0) {
+        error = "bad --public-url (expected http://HOST[:PORT] or https://...): " + options.publicUrl;
+        return false;
+      }
     } else if (arg == "--config") {
       if (!next(options.configPath)) return false;
     } else if (arg == "--demo-password") {

@@ -21,6 +21,9 @@ struct Options {
   int port = 8765;  // 0 picks a free port
   std::string dbPath = ":memory:";
   std::string mediaDir;
+  // The address clients reach this server at ("http://host:port", any path ignored); absolute
+  // media addresses in answers are built from it. Empty: "http://" + host + ":" + port.
+  std::string publicUrl;
   std::string configPath;  // empty: DefaultConfigPath()
   bool seed = false;
   std::string demoPassword = "palmares";

@@ -31,6 +31,8 @@ class OrganisationCache {
 // What the server shares between its requests (Call::state).
 struct ServerState {
   OrganisationCache organisation;
+  // Options::publicUrl's origin followed by the media path: "http://127.0.0.1:8765/media/".
+  std::string mediaBase;
 };
 
 // The caller's organisation: from the server's cache, or read afresh without one.

@@ -163,30 +163,39 @@ void Router::Handle(const std::string& method, const httplib::Request& req, http
   std::string authority = req.get_header_value("Host");
   if (!SaneAuthority(authority)) authority = fallbackAuthority_;
 
+  bool truncate = false;
+  if (AnswerFault(path, res, truncate)) return;
+  Dispatch(method, path, authority, req, res);
+  if (truncate && res.status == 200) res.body.resize(res.body.size() / 2);
+}
+
+bool Router::AnswerFault(const std::string& requestPath, httplib::Response& res, bool& truncate) {
+  std::string path = requestPath;
+  if (path.empty() || path.back() != '/') path.push_back('/');
   Fault fault;
   {
     std::lock_guard lock(faultsMutex_);
     if (auto it = faults_.find(path); it != faults_.end()) fault = it->second;
   }
+  truncate = false;
   if (fault.status) {
     res.status = fault.status;
     res.set_content(Json{{"detail", "fault injected"}}.dump(), "application/json; charset=utf-8");
-    return;
+    return true;
   }
   switch (fault.body) {
     case BadBody::Garbage:
       res.status = 200;
       res.set_content("<html><body>fault injected</body></html>", "application/json; charset=utf-8");
-      return;
+      return true;
     case BadBody::Shape:
       res.status = 200;
       res.set_content(Json("fault injected").dump(), "application/json; charset=utf-8");
-      return;
-    case BadBody::Truncated:
+      return true;
+    case BadBody::Truncated: truncate = true; break;
     case BadBody::None: break;
   }
-  Dispatch(method, path, authority, req, res);
-  if (fault.body == BadBody::Truncated && res.status == 200) res.body.resize(res.body.size() / 2);
+  return false;
 }
 
 void Router::Dispatch(const std::string& method, const std::string& path, const std::string& authority,

@@ -36,6 +36,9 @@ class Router {
   // fault on the same path comes first.
   void SetBodyFault(const std::string& path, BadBody body);
   void Handle(const std::string& method, const httplib::Request& req, httplib::Response& res);
+  // Answers the fault set on a request path, as Handle does (the media files use it too): true
+  // when `res` now holds the whole answer; `truncate` tells to cut the real answer in half.
+  bool AnswerFault(const std::string& requestPath, httplib::Response& res, bool& truncate);
 
   ServerState* state = nullptr;
 

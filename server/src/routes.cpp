@@ -26,6 +26,7 @@ std::vector<RouteSpec> RouteTable(const ApiSettings& settings) {
       {"GET", "gauges", "{id}/", Access::Session, "GetGauge", GetGauge},
       {"GET", "jobs", "", Access::Session, "ListJobs", ListJobs},
       {"GET", "pokes", "", Access::Session, "ListPokes", ListPokes},
+      {"GET", "themes", "", Access::ReadOnly, "ListThemes", ListThemes},
       {"GET", "getConversations", "", Access::Session, "ListConversations", ListConversations},
       {"GET", "conversationsMessages", "", Access::Session, "ListMessages", ListMessages},
       {"POST", "sendMessage", "", Access::Session, "SendMessage", SendMessage},

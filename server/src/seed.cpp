@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/src/schema.h"
+#include "server/src/themes.h"
 #include "server/src/text_fold.h"
 
 namespace palmares::server {
@@ -409,6 +410,8 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
       }
     }
   }
+
+  SeedThemes(db);
 
   if (o.social) {
     auto idOf = [&](const std::string& username) {

@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "server/src/api.h"
+#include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
+#include "server/src/themes.h"
 
 namespace palmares::server {
 
@@ -37,6 +39,10 @@ bool Server::Open(std::string& error) {
                      seedStats_.seconds);
       } else {
         std::fprintf(stderr, "palmares-server: the database already holds an organisation; --seed keeps it\n");
+        // A database seeded before themes existed gets the demo themes (and its players the first ones).
+        auto themes = db_->Prepare("SELECT COUNT(*) FROM themes");
+        themes.Step();
+        if (themes.Int(0) == 0) SeedThemes(*db_);
       }
     }
   } catch (const DbError& e) {
@@ -54,10 +60,9 @@ bool Server::Start(std::string& error) {
   http_ = std::make_unique<httplib::Server>();
   const int threads = options_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http_->set_file_extension_and_mimetype_mapping("dds", "image/vnd-ms.dds");
-  if (!options_.mediaDir.empty() && !http_->set_mount_point(urls_.mediaPath, options_.mediaDir)) {
-    error = "media folder not found: " + options_.mediaDir;
-    return false;
+  if (!options_.mediaDir.empty()) {
+    media_ = MediaFiles::Open(options_.mediaDir, urls_.mediaPath, error);
+    if (!media_) return false;
   }
   // Answers leave in several writes; without this, delayed ACKs hold keep-alive clients ~40 ms.
   // Set before binding: accepted sockets take it from the listening one.
@@ -84,6 +89,7 @@ bool Server::Start(std::string& error) {
   http_->set_socket_options(httplib::default_socket_options);
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   if (!state_) state_ = std::make_unique<ServerState>();
+  state_->mediaBase = PublicOrigin() + urls_.mediaPath;
   router_->state = state_.get();
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
@@ -96,6 +102,18 @@ bool Server::Start(std::string& error) {
   }
 
   Router* router = router_.get();
+  // Media files, for every method, before the routes (and without a session).
+  if (media_) {
+    MediaFiles* media = media_.get();
+    http_->set_pre_routing_handler([router, media](const httplib::Request& req, httplib::Response& res) {
+      if (!media->Owns(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+      bool truncate = false;
+      if (router->AnswerFault(req.path, res, truncate)) return httplib::Server::HandlerResponse::Handled;
+      media->Serve(req, res);
+      if (truncate && res.status == 200) res.body.resize(res.body.size() / 2);
+      return httplib::Server::HandlerResponse::Handled;
+    });
+  }
   for (const char* method : {"GET", "POST", "PATCH", "DELETE", "PUT"}) {
     auto handler = [router, m = std::string(method)](const httplib::Request& req, httplib::Response& res) {
       router->Handle(m, req, res);
@@ -120,6 +138,16 @@ void Server::Stop() {
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
   http_.reset();
+}
+
+std::string Server::PublicOrigin() const {
+  std::string url = options_.publicUrl;
+  if (url.empty()) {
+    const std::string host = options_.host.empty() || options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
+    return "http://" + host + ":" + std::to_string(port_);
+  }
+  const size_t path = url.find('/', url.find("://") + 3);
+  return path == std::string::npos ? url : url.substr(0, path);
 }
 
 std::string Server::BaseUrl() const {

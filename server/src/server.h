@@ -26,6 +26,7 @@ class Server;
 
 namespace palmares::server {
 
+class MediaFiles;
 class Router;
 struct ServerState;
 
@@ -45,6 +46,8 @@ class Server {
 
   int Port() const { return port_; }
   std::string BaseUrl() const;  // "http://host:port/" + the path of jsonUrl
+  // Options::publicUrl without its path, else "http://host:port": where answers point clients.
+  std::string PublicOrigin() const;
   Database& Db() { return *db_; }
   const UrlPaths& Urls() const { return urls_; }
   // Makes one endpoint answer `status` (status < 100 clears it); see Options::faults.
@@ -61,6 +64,7 @@ class Server {
   std::unique_ptr<Database> db_;
   std::unique_ptr<ServerState> state_;  // before router_: handlers reach it through the router
   std::unique_ptr<Router> router_;
+  std::unique_ptr<MediaFiles> media_;  // with --media-dir
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

@@ -65,7 +65,7 @@ UrlPaths DefaultUrlPaths() {
       {"markMessageRead", "api/messages/read/"}, {"battles", "api/battles/"},
       {"allBattles", "api/battles/all/"}, {"teamBattles", "api/team-battles/"},
       {"challenges", "api/challenges/"}, {"rankingGameplay", "api/ranking/gameplay/"},
-      {"analyticsCollector", "api/analytics/events/"},
+      {"analyticsCollector", "api/analytics/events/"}, {"themes", "api/themes/"},
   };
   return p;
 }

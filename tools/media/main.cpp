@@ -3,7 +3,8 @@
 // the same bytes.
 //   avatars/thumbnail_1..12.png   player thumbnails (the seed's avatar_thumbnail)
 //   icons/center.png, unit.png, team.png, gauge_1..12.png
-//   themes/demo/sheet.png, sheet.dds (DXT5), atlas.json: the fifteen skin frames
+//   themes/<demo|forest|sun|amethyst>/: sheet.png and sheet.dds (DXT5) with the fifteen skin
+//     frames, atlas.json, background.png and background.dds (DXT1, 1080 x 1920), icon.png
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -155,10 +156,46 @@ struct Frame {
   Color32 top, bottom;
 };
 
+// A theme's colours: its tint, a darker shade, two pale ones and an accent pair.
+struct Palette {
+  const char* folder;
+  Color32 a, b, light, mid, gold, goldDark;
+};
+
+const Palette kThemes[] = {
+    {"demo", {0x3A, 0x7B, 0xD5, 255}, {0x23, 0x4E, 0x94, 255}, {0xEE, 0xF3, 0xFA, 255}, {0xC9, 0xD8, 0xEE, 255},
+     {0xF4, 0xC4, 0x30, 255}, {0xC8, 0x8F, 0x12, 255}},
+    {"forest", {0x2E, 0xA0, 0x6B, 255}, {0x1B, 0x63, 0x41, 255}, {0xEE, 0xF7, 0xF1, 255}, {0xC6, 0xE6, 0xD3, 255},
+     {0xE9, 0x7A, 0x3A, 255}, {0xB8, 0x52, 0x1B, 255}},
+    {"sun", {0xE0, 0x8A, 0x2C, 255}, {0xA6, 0x5A, 0x12, 255}, {0xFC, 0xF4, 0xEA, 255}, {0xF6, 0xDB, 0xBA, 255},
+     {0x3A, 0x7B, 0xD5, 255}, {0x23, 0x4E, 0x94, 255}},
+    {"amethyst", {0x8E, 0x5B, 0xC9, 255}, {0x5C, 0x36, 0x8C, 255}, {0xF4, 0xEF, 0xFA, 255}, {0xDD, 0xCD, 0xF0, 255},
+     {0x2E, 0xC4, 0xB6, 255}, {0x1A, 0x8C, 0x82, 255}},
+};
+
+// The full-screen background, 1080 x 1920: a pale gradient with a few soft discs of the tint.
+Image Background(const Palette& p) {
+  Image img(1080, 1920, kWhite);
+  RoundRect(img, 0, 0, 1080, 1920, 0, p.light, p.mid);
+  Disc(img, 180, 260, 240, {p.a.r, p.a.g, p.a.b, 40});
+  Disc(img, 940, 900, 320, {p.b.r, p.b.g, p.b.b, 30});
+  Disc(img, 300, 1650, 360, {p.gold.r, p.gold.g, p.gold.b, 28});
+  return img;
+}
+
+// The selector's icon, 128 x 128: the tint with a sample of the sheet's accent.
+Image ThemeIcon(const Palette& p) {
+  Image img(128, 128, {0, 0, 0, 0});
+  Disc(img, 64, 64, 62, p.b);
+  Disc(img, 64, 64, 54, p.a);
+  RoundRect(img, 30, 44, 68, 18, 6, p.light, p.mid);
+  RoundRect(img, 30, 70, 44, 14, 5, p.gold, p.goldDark);
+  return img;
+}
+
 // The theme sheet: 512 x 512, frames on 4-pixel boundaries so DXT blocks never straddle two.
-bool WriteTheme(const std::filesystem::path& dir) {
-  const Color32 a{0x3A, 0x7B, 0xD5, 255}, b{0x23, 0x4E, 0x94, 255}, light{0xEE, 0xF3, 0xFA, 255},
-      mid{0xC9, 0xD8, 0xEE, 255}, gold{0xF4, 0xC4, 0x30, 255}, goldDark{0xC8, 0x8F, 0x12, 255};
+bool WriteTheme(const std::filesystem::path& dir, const Palette& p) {
+  const Color32 a = p.a, b = p.b, light = p.light, mid = p.mid, gold = p.gold, goldDark = p.goldDark;
   const Frame frames[] = {
       {"Background", 0, 0, 128, 228, false, light, mid},
       {"Title_Background", 132, 0, 248, 60, false, a, b},
@@ -194,8 +231,13 @@ bool WriteTheme(const std::filesystem::path& dir) {
   json += "],\"meta\":{\"app\":\"palmares-tools\",\"version\":1.0,\"image\":\"sheet.png\",\"format\":\"RGBA8888\","
           "\"size\":{\"w\":512,\"h\":512},\"scale\":1.0,\"smartupdate\":\"\"}}\n";
   auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, 512, 512, tools::EncodeDxt5TopDown(sheet));
+  const Image background = Background(p);
+  auto backgroundDds = engine::media::EncodeDds(engine::media::TextureFormat::DXT1, background.width,
+                                                background.height, tools::EncodeDxt1TopDown(background));
   return WritePng(dir / "sheet.png", sheet) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
-         WriteFile(dir / "atlas.json", json);
+         WriteFile(dir / "atlas.json", json) && WritePng(dir / "background.png", background) &&
+         WriteFile(dir / "background.dds", std::string(backgroundDds.begin(), backgroundDds.end())) &&
+         WritePng(dir / "icon.png", ThemeIcon(p));
 }
 
 }  // namespace
@@ -210,6 +252,6 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "avatars" / ("thumbnail_" + std::to_string(n) + ".png"), Thumbnail(n)) && ok;
   for (const char* kind : {"center", "unit", "team"}) ok = WritePng(out / "icons" / (std::string(kind) + ".png"), EntityIcon(kind)) && ok;
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
-  ok = WriteTheme(out / "themes" / "demo") && ok;
+  for (const Palette& theme : kThemes) ok = WriteTheme(out / "themes" / theme.folder, theme) && ok;
   return ok ? 0 : 1;
 }

@@ -352,32 +352,45 @@ TEST(AtlasReader, SeededMutationsAreReadOrRefused) {
 }
 
 #ifdef PALMARES_DEMO_MEDIA_DIR
-// The demo theme's PNG and DDS sheets slice into the same fifteen frames (within what DXT5
-// compression changes), so a DDS theme shows like its PNG twin.
+// Each demo theme's PNG and DDS sheets slice into the same fifteen frames (within what DXT5
+// compression changes), so a DDS theme shows like its PNG twin; its two backgrounds agree too.
 TEST(DemoTheme, PngAndDdsSheetsShowTheSameFrames) {
-  const std::string dir = std::string(PALMARES_DEMO_MEDIA_DIR) + "/themes/demo/";
-  std::vector<uint8_t> png, dds, json;
-  ASSERT_TRUE(engine::media::ReadFileBytes(dir + "sheet.png", png));
-  ASSERT_TRUE(engine::media::ReadFileBytes(dir + "sheet.dds", dds));
-  ASSERT_TRUE(engine::media::ReadFileBytes(dir + "atlas.json", json));
-  auto pngTexture = UrlToObject::DecodeTexture("sheet.png", mediatest::Str(png));
-  auto ddsTexture = UrlToObject::DecodeTexture("sheet.dds", mediatest::Str(dds));
-  ASSERT_TRUE(pngTexture);
-  ASSERT_TRUE(ddsTexture);
-  EXPECT_EQ(ddsTexture->Format(), TextureFormat::DXT5);
-  auto atlas = engine::json::Read<AtlasData>(mediatest::Str(json));
-  ASSERT_TRUE(atlas);
-  auto pngSkin = SkinCreator::CreateSkinFromAtlas(pngTexture, *atlas);
-  auto ddsSkin = SkinCreator::CreateSkinFromAtlas(ddsTexture, *atlas);
-  ASSERT_EQ(pngSkin->Elements().size(), size_t(kSkinElementTypeCount));
-  Image a = pngTexture->ToImage(), b = ddsTexture->ToImage();
-  for (int i = 0; i < kSkinElementTypeCount; ++i) {
-    SCOPED_TRACE(SkinElementTypeName(SkinElementType(i)));
-    auto r = pngSkin->Find(SkinElementType(i))->Rect();
-    ASSERT_EQ(r.y, ddsSkin->Find(SkinElementType(i))->Rect().y);
-    Image fa = a.Crop(int(r.x), int(r.y), int(r.width), int(r.height));
-    Image fb = b.Crop(int(r.x), int(r.y), int(r.width), int(r.height));
-    EXPECT_TRUE(engine::media::CompareImages(fa, fb, 24).Within(0.02));
+  for (const char* folder : {"demo", "forest", "sun", "amethyst"}) {
+    SCOPED_TRACE(folder);
+    const std::string dir = std::string(PALMARES_DEMO_MEDIA_DIR) + "/themes/" + folder + "/";
+    std::vector<uint8_t> png, dds, json;
+    ASSERT_TRUE(engine::media::ReadFileBytes(dir + "sheet.png", png));
+    ASSERT_TRUE(engine::media::ReadFileBytes(dir + "sheet.dds", dds));
+    ASSERT_TRUE(engine::media::ReadFileBytes(dir + "atlas.json", json));
+    auto pngTexture = UrlToObject::DecodeTexture("sheet.png", mediatest::Str(png));
+    auto ddsTexture = UrlToObject::DecodeTexture("sheet.dds", mediatest::Str(dds));
+    ASSERT_TRUE(pngTexture);
+    ASSERT_TRUE(ddsTexture);
+    EXPECT_EQ(ddsTexture->Format(), TextureFormat::DXT5);
+    auto atlas = engine::json::Read<AtlasData>(mediatest::Str(json));
+    ASSERT_TRUE(atlas);
+    auto pngSkin = SkinCreator::CreateSkinFromAtlas(pngTexture, *atlas);
+    auto ddsSkin = SkinCreator::CreateSkinFromAtlas(ddsTexture, *atlas);
+    ASSERT_EQ(pngSkin->Elements().size(), size_t(kSkinElementTypeCount));
+    Image a = pngTexture->ToImage(), b = ddsTexture->ToImage();
+    for (int i = 0; i < kSkinElementTypeCount; ++i) {
+      SCOPED_TRACE(SkinElementTypeName(SkinElementType(i)));
+      auto r = pngSkin->Find(SkinElementType(i))->Rect();
+      ASSERT_EQ(r.y, ddsSkin->Find(SkinElementType(i))->Rect().y);
+      Image fa = a.Crop(int(r.x), int(r.y), int(r.width), int(r.height));
+      Image fb = b.Crop(int(r.x), int(r.y), int(r.width), int(r.height));
+      EXPECT_TRUE(engine::media::CompareImages(fa, fb, 24).Within(0.02));
+    }
+    ASSERT_TRUE(engine::media::ReadFileBytes(dir + "background.png", png));
+    ASSERT_TRUE(engine::media::ReadFileBytes(dir + "background.dds", dds));
+    auto pngBackground = UrlToObject::DecodeTexture("background.png", mediatest::Str(png));
+    auto ddsBackground = UrlToObject::DecodeTexture("background.dds", mediatest::Str(dds));
+    ASSERT_TRUE(pngBackground);
+    ASSERT_TRUE(ddsBackground);
+    EXPECT_EQ(ddsBackground->Format(), TextureFormat::DXT1);
+    EXPECT_EQ(ddsBackground->Width(), 1080);
+    EXPECT_EQ(ddsBackground->Height(), 1920);
+    EXPECT_TRUE(engine::media::CompareImages(pngBackground->ToImage(), ddsBackground->ToImage(), 24).Within(0.02));
   }
 }
 #endif

@@ -157,7 +157,6 @@ class HomePanelTest : public datatest::SessionFixture {
     performance->Owner()->Parent()->SetActive(true);
     ASSERT_TRUE(RunUntil([this] { return performance->IsStarted() && performance->rankingRequestsSent > 0; }));
     ASSERT_TRUE(RunUntil([this] { return !performance->RequestPending() && spinner->InstanceWaitingAmount() == 0; }));
-    RunFor(0.1);
   }
   ui_SearchPopup* OpenSearch() {
     performance->SearchButton->Press();
@@ -204,8 +203,7 @@ TEST_F(HomePanelTest, WithNoGaugeInAnyMonthTheSearchStopsAtTheLimitAndShowsTheEm
 TEST_F(HomePanelTest, OpeningTheSearchAgainDoesNotStackTheSelection) {
   Build(3, 3);
   performance->Owner()->Parent()->SetActive(true);
-  ASSERT_TRUE(RunUntil([this] { return performance->IsStarted() && performance->canAskNewPage; }));
-  RunFor(0.5);
+  ASSERT_TRUE(RunUntil([this] { return performance->IsStarted() && !performance->RequestPending(); }));
   ASSERT_TRUE(performance->SearchButton);
   ui_SearchPopup* popup = performance->searchPopup.Get();
   performance->SearchButton->Press();

@@ -134,6 +134,24 @@ TEST_F(LinesTest, AGaugeLineBarTweensForOneSecondAndReachedCoinsPunch) {
   EXPECT_EQ(line->ImageSlider->color, line->SpriteSliderColors[2]);
 }
 
+// The punch of a reached coin moves its "on" overlay, not the ring under it (the overlay is
+// the ring's child: a punched ring would carry both).
+TEST_F(LinesTest, AReachedCoinPunchesItsOverlayNotItsRing) {
+  auto* line = engine::Instantiate(perfui::GaugeLineTemplate(), parent)->GetComponent<ui_LineGauge>();
+  ui_ToggleCoin* coin = line->ToggleCoins[2].Get();
+  ASSERT_TRUE(coin && coin->Toggle && coin->Toggle->graphic && coin->Toggle->targetGraphic);
+  coin->Toggle->SetIsOnWithoutNotify(true);
+  coin->Animation();
+  loop->Advance(0.03);  // a tenth of the punch is a node of its ten swings: look before it
+  const auto overlay = coin->Toggle->graphic->GetTransform()->LocalScale();
+  const auto ring = coin->Toggle->targetGraphic->GetTransform()->LocalScale();
+  EXPECT_NE(overlay.x, 1.f);
+  EXPECT_FLOAT_EQ(ring.x, 1.f);
+  EXPECT_FLOAT_EQ(ring.y, 1.f);
+  loop->Advance(0.6);
+  EXPECT_FLOAT_EQ(coin->Toggle->graphic->GetTransform()->LocalScale().x, 1.f);
+}
+
 TEST_F(LinesTest, APlayerLineShowsTheRealFigureWhileOnlyTheBarIsBounded) {
   auto* line = PlayerLine("Gauge 3");
   line->UpdateAll(ValueLine(250), 100, e_PrimarySecondaryRank::Value, "player", popup);

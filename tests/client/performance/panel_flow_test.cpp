@@ -58,10 +58,10 @@ class PanelFlowTest : public datatest::SessionFixture {
     refresh = object->AddComponent<DataRefresh>();
     panel = object->AddComponent<ui_PanelPerformance>();
     panel->dataRefresh = engine::Ref<DataRefresh>(refresh);
-    panel->onPageShown.Connect([this](const std::vector<Result>& results, const std::optional<Result>& me,
-                                      e_Periodicity, bool addMode) {
-      shown.push_back({results, me, addMode});
-    });
+    // Bare lines: the answers' line counts show what was drawn and what was appended.
+    panel->ContentLineParent = loop->CreateObject("Lines", object);
+    const engine::Template line{"Line", [](engine::SceneObject* parent) { return parent->CreateChild("Line"); }};
+    panel->GaugeLineTemplate = panel->PlayerLineTemplate = panel->LineNoGaugeTemplate = line;
     object->SetActive(true);
   }
   void TearDown() override {
@@ -75,21 +75,16 @@ class PanelFlowTest : public datatest::SessionFixture {
       if (s.target.rfind("/api/ranking/?", 0) == 0) out.push_back(s);
     return out;
   }
-  // Lets the start-up settle: filters answered, the first ranking shown.
+  // Nothing wanted, nothing running (the start-up: filters answered, the first ranking shown).
+  bool WaitSettled() { return RunUntil([this] { return !panel->RequestPending(); }); }
   void Settle() {
-    ASSERT_TRUE(RunUntil([this] { return !shown.empty() && panel->canAskNewPage && !panel->isRequestingGauges; }));
-    RunFor(0.3);
+    ASSERT_TRUE(RunUntil([this] { return panel->pagesShown > 0; }));
+    ASSERT_TRUE(WaitSettled());
   }
 
-  struct Shown {
-    std::vector<Result> results;
-    std::optional<Result> me;
-    bool addMode;
-  };
   std::unique_ptr<datatest::TestServer> server;
   ui_PanelPerformance* panel = nullptr;
   DataRefresh* refresh = nullptr;
-  std::vector<Shown> shown;
   std::atomic<int> filtersDelayMs{0};
   std::atomic<bool> filtersWithoutJobs{false};
 };
@@ -104,8 +99,7 @@ TEST_F(PanelFlowTest, AFiltersAnswerWithoutJobListLeavesTheListsAsTheyWere) {
   filtersWithoutJobs = true;
   bool completed = false;
   panel->UpdateAvaibleGauges([&] { completed = true; });
-  ASSERT_TRUE(RunUntil([&] { return !panel->isRequestingGauges; }));
-  RunFor(0.3);
+  ASSERT_TRUE(WaitSettled());
   EXPECT_FALSE(completed);
   EXPECT_EQ(panel->filters.JobsDropdown.options, jobs);
   EXPECT_EQ(panel->filters.GaugesDropdown.options, gauges);
@@ -122,8 +116,7 @@ TEST_F(PanelFlowTest, ABurstOfChangesSendsOneRequest) {
   panel->UpdateAggregateBy(e_ScopeEntity::player);
   loop->Advance(0.15);  // 0.15 s after the last change: still waiting
   EXPECT_EQ(Rankings().size(), before);
-  ASSERT_TRUE(RunUntil([&] { return Rankings().size() > before; }));
-  RunFor(0.5);
+  ASSERT_TRUE(WaitSettled());
   EXPECT_EQ(Rankings().size(), before + 1);
   EXPECT_EQ(Rankings().back().authorization, "Token secret-key");
 }
@@ -133,10 +126,11 @@ TEST_F(PanelFlowTest, ABurstOfChangesSendsOneRequest) {
 TEST_F(PanelFlowTest, APlayerWhoseDetailsFailLeavesTheFocusAndTheRankingAsTheyWere) {
   Settle();
   panel->UpdateScopeEntity(e_ScopeEntity::team);
-  ASSERT_TRUE(RunUntil([&] { return !panel->RequestPending(); }));
+  ASSERT_TRUE(WaitSettled());
   panel->SelectID(int64_t{99}, e_ScopeEntity::player, "Inconnu");
-  ASSERT_TRUE(RunUntil([&] { return !panel->RequestPending() && panel->rankingRequestsSent >= 2; }));
-  RunFor(0.4);
+  // The player's details are pending too, then the ranking is asked again.
+  EXPECT_TRUE(panel->RequestPending());
+  ASSERT_TRUE(WaitSettled());
   EXPECT_EQ(panel->ScopeEntity(), e_ScopeEntity::team);
   EXPECT_EQ(panel->query.filterValue, 5);
   const std::string target = Rankings().back().target;
@@ -147,14 +141,14 @@ TEST_F(PanelFlowTest, APlayerWhoseDetailsFailLeavesTheFocusAndTheRankingAsTheyWe
 TEST_F(PanelFlowTest, NoRankingLeavesWhileTheFiltersRequestRuns) {
   filtersDelayMs = 400;
   // Many frames of loop time pass while the filters answer is held back.
-  ASSERT_TRUE(RunUntil([this] { return panel->isRequestingGauges; }));
+  ASSERT_TRUE(RunUntil([this] { return panel->isRequestingGauges(); }));
   int framesWhileRequesting = 0;
   RunUntil([&] {
-    if (panel->isRequestingGauges) {
+    if (panel->isRequestingGauges()) {
       ++framesWhileRequesting;
       EXPECT_EQ(panel->rankingRequestsSent, 0);
     }
-    return !panel->isRequestingGauges && panel->rankingRequestsSent > 0;
+    return !panel->isRequestingGauges() && panel->rankingRequestsSent > 0;
   });
   EXPECT_GT(framesWhileRequesting, 12);  // more than 0.2 s of loop time
   EXPECT_EQ(panel->rankingRequestsSent, 1);
@@ -163,14 +157,17 @@ TEST_F(PanelFlowTest, NoRankingLeavesWhileTheFiltersRequestRuns) {
 TEST_F(PanelFlowTest, NextPageKeepsTheServersQueryAndAppendsTheRest) {
   Settle();
   panel->SetDisplayMode(e_DisplayMode::Gauge);
-  ASSERT_TRUE(RunUntil([&] { return shown.size() >= 2 && panel->canAskNewPage && panel->lastPage; }));
-  RunFor(0.3);
+  const int pages = panel->pagesShown;
+  ASSERT_TRUE(RunUntil([&] { return panel->pagesShown > pages; }));
+  ASSERT_TRUE(WaitSettled());
   ASSERT_TRUE(panel->lastPage && !panel->lastPage->Next.empty());
-  const size_t before = shown.size();
+  ASSERT_EQ(panel->InstantiatedLines.size(), 2u);  // the me line and the first rank
+  const int before = panel->pagesShown;
   panel->RequestNextPage();
   panel->RequestNextPage();  // already running: nothing more
-  ASSERT_TRUE(RunUntil([&] { return shown.size() > before; }));
-  EXPECT_TRUE(shown.back().addMode);
+  ASSERT_TRUE(WaitSettled());
+  EXPECT_EQ(panel->pagesShown, before + 1);
+  EXPECT_EQ(panel->InstantiatedLines.size(), 3u);  // appended
   const std::string target = Rankings().back().target;
   EXPECT_EQ(std::count(target.begin(), target.end(), '?'), 1) << target;
   EXPECT_EQ(target.rfind("/api/ranking/?gauges=7&page=2&period_aggr=month&date_prev=", 0), 0u) << target;
@@ -180,28 +177,28 @@ TEST_F(PanelFlowTest, NextPageKeepsTheServersQueryAndAppendsTheRest) {
   // The last page names no next one: no further request.
   const size_t sent = Rankings().size();
   panel->RequestNextPage();
-  RunFor(0.1);
+  EXPECT_FALSE(panel->RequestPending());
   EXPECT_EQ(Rankings().size(), sent);
 }
 
 TEST_F(PanelFlowTest, FractionalPreviousValuesAreRoundedNotAReasonToDropTheAnswer) {
   Settle();
-  ASSERT_FALSE(shown.empty());
-  ASSERT_EQ(shown.back().results.size(), 1u);
-  EXPECT_EQ(shown.back().results[0].PrevValue, 13);
-  EXPECT_EQ(shown.back().results[0].PrevTotal, 4);
-  ASSERT_TRUE(shown.back().me);
+  ASSERT_TRUE(panel->lastPage);
+  ASSERT_EQ(panel->lastPage->Results.size(), 1u);
+  EXPECT_EQ(panel->lastPage->Results[0].PrevValue, 13);
+  EXPECT_EQ(panel->lastPage->Results[0].PrevTotal, 4);
+  ASSERT_TRUE(panel->lastPage->Me);
 }
 
 TEST_F(PanelFlowTest, ReloadFollowsTheRefreshOnlyWhileActive) {
   Settle();
   refresh->onDataRefresh.Raise();
-  EXPECT_TRUE(panel->requestGauges);
+  EXPECT_TRUE(panel->requestGauges());
   Settle();
   panel->Owner()->SetActive(false);
   const int whileInactive = panel->reloadsDone;
   refresh->onDataRefresh.Raise();
-  EXPECT_FALSE(panel->requestGauges);
+  EXPECT_FALSE(panel->requestGauges());
   EXPECT_EQ(panel->reloadsDone, whileInactive);
   panel->Owner()->SetActive(true);
   panel->Owner()->SetActive(false);
@@ -240,6 +237,81 @@ TEST_F(PanelFlowTest, ANewAvatarShowsOnlyOnTheUsersOwnInformation) {
   panel->query.filterValue = 99;  // another player in view
   panel->UpdateAvatar(avatar);
   EXPECT_EQ(picture->url, "");
+}
+
+}  // namespace
+
+#include "client/performance/ranking_scheduler.h"
+
+namespace {
+
+struct SchedulerOwner : engine::Component {
+  ENGINE_COMPONENT(SchedulerOwner)
+};
+
+// The debounce on the manual clock: a burst sends once, Delay after its last call; a
+// filters request holds the send until Delay after it ended; Busy covers all of it.
+TEST_F(PanelFlowTest, TheSchedulerSendsOncePerBurstAndWaitsForTheFilters) {
+  auto* owner = loop->CreateObject("Owner")->AddComponent<SchedulerOwner>();
+  RankingScheduler s;
+  int sent = 0;
+  auto send = [&] {
+    ++sent;
+    s.RankingStarted();
+  };
+  EXPECT_FALSE(s.Busy());
+  s.RequestSoon(*owner, send);
+  loop->Advance(0.1);
+  s.RequestSoon(*owner, send);
+  loop->Advance(0.15);
+  EXPECT_EQ(sent, 0);  // 0.15 s after the last call
+  EXPECT_TRUE(s.Busy());
+  loop->Advance(0.1);
+  EXPECT_EQ(sent, 1);
+  EXPECT_FALSE(s.Wanted());
+  EXPECT_TRUE(s.Busy());  // the ranking runs
+  s.RankingEnded();
+  EXPECT_FALSE(s.Busy());
+
+  s.FiltersStarted();
+  s.RequestSoon(*owner, send);
+  loop->Advance(1.0);
+  EXPECT_EQ(sent, 1);  // held while the filters run
+  s.FiltersEnded();
+  loop->Advance(0.1);
+  EXPECT_EQ(sent, 1);
+  loop->Advance(0.15);
+  EXPECT_EQ(sent, 2);
+  s.RankingEnded();
+
+  // A deactivation stops the wait; the activation resumes it.
+  s.RequestSoon(*owner, send);
+  owner->Owner()->SetActive(false);
+  loop->Advance(0.5);
+  EXPECT_EQ(sent, 2);
+  EXPECT_TRUE(s.Busy());
+  owner->Owner()->SetActive(true);
+  s.Resume(*owner, send);
+  loop->Advance(0.25);
+  EXPECT_EQ(sent, 3);
+  s.RankingEnded();
+
+  // A step is busy while held; a step local to a frame task ends with the task, stopped too.
+  EXPECT_FALSE(s.Busy());
+  {
+    const RankingScheduler::Step step = s.BeginStep();
+    EXPECT_TRUE(s.Busy());
+  }
+  EXPECT_FALSE(s.Busy());
+  auto task = [](RankingScheduler& sc) -> engine::FrameTask {
+    const RankingScheduler::Step step = sc.BeginStep();
+    co_await engine::EndOfFrame();
+    co_await engine::EndOfFrame();
+  };
+  const engine::TaskHandle held = owner->StartTask(task(s));
+  EXPECT_TRUE(s.Busy());
+  owner->StopTask(held);
+  EXPECT_FALSE(s.Busy());
 }
 
 }  // namespace

@@ -192,3 +192,71 @@ INSTANTIATE_TEST_SUITE_P(
                  "http://h:1/api/ranking/?date_start=2024-02-01&gauges=7&filter_by=team&period_aggr=month"}));
 
 }  // namespace
+
+#include "client/performance/scope_levels.h"
+
+namespace {
+
+// The level lists as each role sees them: a list keeps the role's R last levels of
+// national .. player, so position and level are two views of one table.
+TEST(ScopeLevels, ListPositionsFollowTheRole) {
+  using L = e_ScopeEntity;
+  struct Case {
+    int role;
+    std::vector<L> list;  // the trimmed list, by position
+    L own;
+  } cases[] = {
+      {1, {L::player}, L::player},
+      {2, {L::team, L::player}, L::team},
+      {3, {L::unit, L::team, L::player}, L::unit},
+      {4, {L::center, L::unit, L::team, L::player}, L::center},
+      {5, {L::national, L::center, L::unit, L::team, L::player}, L::national},
+      {-1, {L::player}, L::player},  // no role: the narrowest list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    EXPECT_EQ(ScopeLevels::OwnLevel(c.role), c.own);
+    EXPECT_EQ(ScopeLevels::ListLength(c.role), static_cast<int>(c.list.size()));
+    for (int v = 0; v < static_cast<int>(c.list.size()); ++v) {
+      EXPECT_EQ(ScopeLevels::LevelAtListPosition(v, c.role), c.list[v]);
+      EXPECT_EQ(ScopeLevels::ListPosition(c.list[v], c.role), v);
+    }
+    EXPECT_EQ(ScopeLevels::LevelAtListPosition(static_cast<int>(c.list.size()), c.role), std::nullopt);
+    EXPECT_EQ(ScopeLevels::LevelAtListPosition(-1, c.role), std::nullopt);
+  }
+  EXPECT_EQ(ScopeLevels::ListPosition(L::unit, 2), -1);  // above a team leader's levels
+  // The ranking view's scope list: team, unit, center, national.
+  for (int v = 0; v < 4; ++v) EXPECT_EQ(ScopeLevels::ScopePosition(*ScopeLevels::LevelAtScopePosition(v)), v);
+  EXPECT_EQ(ScopeLevels::LevelAtScopePosition(0), L::team);
+  EXPECT_EQ(ScopeLevels::LevelAtScopePosition(4), std::nullopt);
+  EXPECT_EQ(ScopeLevels::ScopePosition(L::player), -1);
+}
+
+// The level the all-gauges view opens on, by what is in focus.
+TEST(ScopeLevels, TheAllGaugesViewShowsTheEntityInFocusAfterARanking) {
+  using L = e_ScopeEntity;
+  struct Case {
+    const char* what;
+    bool switched, other;
+    L focused;
+    int focusedRole;
+    bool player;
+    int userRole;
+    L expected;
+  } cases[] = {
+      {"a team leader's own view", false, false, L::team, 2, true, 2, L::team},
+      {"back from a ranking, no focus", true, false, L::national, 2, true, 2, L::team},
+      {"back from a ranking, an agent in focus", true, true, L::team, 1, true, 2, L::player},
+      {"back from a ranking, a team leader in focus", true, true, L::team, 2, true, 3, L::team},
+      {"back from a ranking, a team in focus", true, true, L::team, 3, false, 3, L::team},
+      {"back from a ranking, a centre above the user", true, true, L::center, 2, false, 2, L::team},
+      {"a reload keeps the user's level", false, true, L::team, 1, true, 2, L::team},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ScopeLevels::AllGaugesLevel(c.switched, c.other, c.focused, c.focusedRole, c.player, c.userRole),
+              c.expected);
+  }
+}
+
+}  // namespace

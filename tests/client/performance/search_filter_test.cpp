@@ -78,3 +78,80 @@ TEST(SearchFilter, SearchKeysInOrder) {
 }
 
 }  // namespace
+
+#include "client/performance/performance_requests.h"
+#include "engine/core/log.h"
+#include "tests/client/data/data_test_support.h"
+
+namespace {
+
+// The search requests over loopback: players by name, and a level's collection that fails.
+class SearchWireTest : public datatest::SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    server = std::make_unique<datatest::TestServer>([](httplib::Server& s) {
+      s.set_keep_alive_max_count(1);
+      s.Get("/api/players/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"count":1,"next":null,"results":[{"id":4,"user":{"first_name":"Léa","last_name":"Fils"}}]})",
+                        "application/json");
+      });
+      s.Get("/api/teams/", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    });
+    UseServer(server->Base());
+    Handler().GameData().Token.token = "k";
+  }
+  void TearDown() override {
+    server.reset();
+    SessionFixture::TearDown();
+  }
+  std::unique_ptr<datatest::TestServer> server;
+};
+
+TEST_F(SearchWireTest, SearchPlayersSendsTheTextAsOneValueWithTheSessionHeader) {
+  std::shared_ptr<PlayerShortGroup> group;
+  int status = 0, calls = 0;
+  PerformanceRequests::SearchPlayers(Handler(), "Fils & co", [&](std::shared_ptr<PlayerShortGroup> g, HttpResponse* r) {
+    ++calls;
+    group = std::move(g);
+    status = r ? r->statusCode : -1;
+  });
+  ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+  ASSERT_EQ(server->Requests().size(), 1u);
+  const datatest::Seen seen = server->Requests()[0];
+  EXPECT_EQ(seen.target, "/api/players/?search=Fils%20%26%20co");  // one value, no filter keys
+  EXPECT_EQ(seen.authorization, "Token k");
+  EXPECT_EQ(status, 200);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->PlayersShort.size(), 1u);
+  EXPECT_EQ(group->PlayersShort[0].Id, 4);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SearchWireTest, AFailedSearchLogsTheErrorAndHandsNoEntries) {
+  engine::LogCapture log;
+  std::optional<std::vector<SearchEntry>> entries{std::vector<SearchEntry>{}};
+  int status = 0, calls = 0;
+  PerformanceRequests::Search(Handler(), "equ", e_ScopeEntity::team, -1, false, "", std::nullopt,
+                              [&](std::optional<std::vector<SearchEntry>> e, HttpResponse* r) {
+                                ++calls;
+                                entries = std::move(e);
+                                status = r ? r->statusCode : -1;
+                              });
+  ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+  EXPECT_EQ(status, 500);
+  EXPECT_FALSE(entries.has_value());
+  EXPECT_EQ(log.CountContaining(engine::LogLevel::Error, "[DEBUG] Error : "), 1);
+  // A level without collection sends nothing and answers at once.
+  calls = 0;
+  PerformanceRequests::Search(Handler(), "abc", e_ScopeEntity::national, -1, false, "", std::nullopt,
+                              [&](std::optional<std::vector<SearchEntry>> e, HttpResponse* r) {
+                                ++calls;
+                                EXPECT_FALSE(e.has_value());
+                                EXPECT_EQ(r, nullptr);
+                              });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+}  // namespace

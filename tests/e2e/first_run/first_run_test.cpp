@@ -92,8 +92,8 @@ class FirstRunTest : public ::testing::Test {
     ASSERT_TRUE(d().Type("InputPassword", password));
     ASSERT_TRUE(d().Tap("LoginButton"));
   }
-  void LogInToMain() {
-    LogIn();
+  void LogInToMain(const char* user = "agent01") {
+    LogIn(user);
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
     CloseFirstLaunchPanel();
   }
@@ -101,11 +101,15 @@ class FirstRunTest : public ::testing::Test {
   // home panel's loads: a tap before they are in would hit the spinner, not the button.
   void CloseFirstLaunchPanel() {
     d().Frames(2);  // the first-launch panel opens before the main screen's first frame
+    if (d().IsVisible("AvatarPanel")) CloseAvatarPanel();
     WaitForPages();
-    if (d().IsVisible("AvatarPanel")) {
-      ASSERT_TRUE(d().Tap("AvatarPanelClose"));
-      ASSERT_FALSE(d().IsVisible("AvatarPanel"));
-    }
+  }
+  // The spinner of the first rankings holds taps: the close waits for them all to be in (the
+  // spinner may be down between the home page's and the performance page's).
+  void CloseAvatarPanel() {
+    WaitForPages();
+    ASSERT_TRUE(d().Tap("AvatarPanelClose"));
+    EXPECT_FALSE(d().IsVisible("AvatarPanel"));
   }
   // The home panel loads its rankings under the spinner, which holds taps until it is down.
   // The performance page's first ranking may leave after the home page's: both must be in.
@@ -168,9 +172,7 @@ TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServe
   // The first launch shows the avatar screen once, over the main window. The home panel's
   // loads hold the spinner up over it for a while: it closes once they are in.
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
-  WaitForPages();
-  ASSERT_TRUE(d().Tap("AvatarPanelClose"));
-  EXPECT_FALSE(d().IsVisible("AvatarPanel"));
+  CloseAvatarPanel();
   Balances b = ServerBalances();
   EXPECT_EQ(Text("redTokenText"), std::to_string(b.red_tokens));
   EXPECT_EQ(Text("purpleTokenText"), std::to_string(b.purple_tokens));
@@ -687,6 +689,61 @@ TEST_F(FirstRunTest, WipeTapSequenceWipesLocalData) {
   LogIn();
   ASSERT_TRUE(Until("MainScreen")) << d().LastError();
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
+}
+
+// The focus and the view agree on the main window: a team leader targets an agent from a
+// gauge's ranking and closes the ranking; the agent stays in focus and in view (their own
+// gauges), and the focus quit button brings back the leader's team.
+TEST_F(FirstRunTest, ClosingARankingKeepsTheAgentInFocusAndInView) {
+  LogInToMain("equipe01");
+  auto* p = engine::Scene::FindObjectOfType<ui_PanelPerformance>();
+  auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  ASSERT_TRUE(p && snap);
+  auto settled = [&] {
+    return !snap->IsMoving() && !p->InstantiatedLines.empty() && !p->RequestPending() && !d().IsVisible("Spinner");
+  };
+  // The whole name path of a line: the home page has lines of the same names.
+  auto pathOf = [](engine::SceneObject* o) {
+    std::string path = o->Name();
+    for (o = o->Parent(); o; o = o->Parent()) path = o->Name() + "/" + path;
+    return path;
+  };
+  ASSERT_TRUE(d().Tap("FooterToggle2"));
+  ASSERT_TRUE(d().WaitUntil([&] { return snap->CurrentPage() == 2 && settled(); }, kNetLimit, true));
+  ASSERT_TRUE(d().Tap(pathOf(p->InstantiatedLines.front().Get()))) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return p->DisplayMode() == e_DisplayMode::Gauge && settled(); }, kNetLimit, true));
+  // The ranking inside the user's team, whose lines all show: its agents are there.
+  ASSERT_TRUE(d().Tap("ScopeDropdown")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return d().Find("Item 0: Équipe") != nullptr; }, 2, true));
+  ASSERT_TRUE(d().Tap("Item 0: Équipe")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return p->ScopeEntity() == e_ScopeEntity::team && settled(); }, kNetLimit, true));
+  // An agent: a player of a team who does not lead it.
+  DataHandler* data = DataHandler::Instance();
+  std::string line;
+  for (size_t i = 0; line.empty() && p->lastPage && i < p->lastPage->Results.size(); ++i) {
+    const Result& r = p->lastPage->Results[i];
+    auto team = r.TeamId ? data->LoadTeamById(*r.TeamId, std::nullopt) : nullptr;
+    if (r.PlayerId && team && team->Id >= 0 && team->Owner.Id != *r.PlayerId && i + 1 < p->InstantiatedLines.size())
+      line = pathOf(p->InstantiatedLines[i + 1].Get());  // after the user's own line
+  }
+  ASSERT_FALSE(line.empty()) << "no agent in the ranking";
+  ASSERT_TRUE(d().Tap(line + "/ButtonFocus")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return Text("textFocus").rfind("Cible : ", 0) == 0 && settled(); }, kNetLimit, true));
+  ASSERT_EQ(p->currentRole, 1) << "the target is an agent";
+  const std::string agent = Text("textFocus").substr(8);
+
+  ASSERT_TRUE(d().Tap("ButtonClose")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return p->DisplayMode() == e_DisplayMode::GroupGauge && settled(); }, kNetLimit, true));
+  EXPECT_EQ(Text("textFocus"), "Cible : " + agent);
+  EXPECT_TRUE(d().IsVisible("buttonQuitFocus"));
+  EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::player);
+  EXPECT_EQ(Text("PerformanceInformations/fullNameBox/fullName"), agent);
+
+  ASSERT_TRUE(d().Tap("buttonQuitFocus")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return Text("textFocus").empty() && settled(); }, kNetLimit, true));
+  EXPECT_FALSE(d().IsVisible("buttonQuitFocus"));
+  EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::team);
+  EXPECT_EQ(p->query.filterValue, DataHandler::Instance()->LoadTeamMe()->Id);
 }
 
 // The tour of `make run` (a first run from the login form to the profile popup), every frame

@@ -78,6 +78,14 @@ void PerfHarness::RunFor(double seconds) {
   RunUntil([] { return false; }, seconds);
 }
 
+bool PerfHarness::WaitSettled(double seconds) {
+  ui_PanelPerformance* p = performance_;
+  return RunUntil([p] {
+    auto* spinner = LoadingSpinHandler::Instance();
+    return p && !p->RequestPending() && (!spinner || spinner->InstanceWaitingAmount() == 0);
+  }, seconds);
+}
+
 bool PerfHarness::Login(const std::string& user, const std::string& password) {
   DataHandler* data = DataHandler::Instance();
   if (!data) return false;

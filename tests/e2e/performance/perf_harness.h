@@ -38,6 +38,9 @@ class PerfHarness {
   // Frames on the real clock (HTTP completes on its own thread) until pred() or the limit.
   bool RunUntil(const std::function<bool()>& pred, double seconds = 10.0);
   void RunFor(double seconds);
+  // Frames until the performance page has settled: no ranking request wanted or running, no
+  // filters request running, the spinner down (a player's details are on the spinner).
+  bool WaitSettled(double seconds = 15.0);
 
   engine::Loop& Loop() { return *loop_; }
   ui_PanelHome* Home() const { return home_; }

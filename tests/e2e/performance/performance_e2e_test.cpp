@@ -2,6 +2,7 @@
 // like a person would against the seeded reference server (fixture organisation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "client/core/date_time.h"
@@ -55,11 +56,8 @@ class PerformanceE2E : public ::testing::Test {
   // The performance page settled: filters answered, a ranking shown, no request running.
   void SettlePerformance() {
     ui_PanelPerformance* p = h->Performance();
-    ASSERT_TRUE(h->RunUntil([p] {
-      return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
-             Spinner() == 0;
-    }, 15));
-    h->RunFor(0.4);
+    ASSERT_TRUE(h->RunUntil([p] { return !p->InstantiatedLines.empty(); }, 15));
+    ASSERT_TRUE(h->WaitSettled());
   }
   size_t Lines() const { return h->Performance()->InstantiatedLines.size(); }
 
@@ -264,8 +262,7 @@ TEST_F(PerformanceE2E, ThreeQuickChangesSendOneRequest) {
   p->EntityDropdown->SetValue(3);
   p->EntityDropdown->SetValue(2);
   p->EntityDropdown->SetValue(1);
-  SettlePerformance();
-  h->RunFor(0.5);
+  SettlePerformance();  // nothing is wanted any more: no later request can leave
   EXPECT_EQ(p->rankingRequestsSent, before + 1);
   EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::center);
 }
@@ -335,6 +332,105 @@ TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
   ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/TextName") == name; }, 5));
   ASSERT_TRUE(driver->Tap("PopupProfile/Card/ButtonCloseOverlay")) << driver->LastError();
   EXPECT_FALSE(driver->IsVisible("PopupProfile"));
+}
+
+}  // namespace
+
+namespace {
+
+// The focus and the view agree whichever button leaves a focus or a ranking: a team leader
+// targets an agent from a gauge's ranking, then closes the ranking or quits the focus.
+class FocusE2E : public PerformanceE2E {
+ protected:
+  // EQUIPE01 in the ranking of the first gauge, with an agent of the list in focus; returns
+  // the agent's name as the focus line shows it.
+  std::string TargetAnAgentFromARanking() {
+    Start("EQUIPE01", true);
+    SettlePerformance();
+    ui_PanelPerformance* p = h->Performance();
+    EXPECT_TRUE(driver->Tap(p->InstantiatedLines.front()->Name())) << driver->LastError();
+    EXPECT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+    SettlePerformance();
+    const int64_t me = DataHandler::Instance()->LoadMe()->Id;
+    std::string line;  // an agent's line, alone at its rank (a tap by name finds the first)
+    if (p->lastPage)
+      for (const Result& r : p->lastPage->Results) {
+        const auto sameRank = std::count_if(p->lastPage->Results.begin(), p->lastPage->Results.end(),
+                                            [&](const Result& o) { return o.Rank == r.Rank; });
+        if (r.PlayerId && *r.PlayerId != me && sameRank == 1) {
+          line = "Gauge " + std::to_string(r.Rank);
+          break;
+        }
+      }
+    EXPECT_FALSE(line.empty()) << "no agent in the ranking";
+    if (line.empty()) return "";
+    EXPECT_TRUE(driver->Tap(line + "/ButtonFocus")) << driver->LastError();
+    EXPECT_TRUE(driver->WaitUntil([&] { return driver->TextOf("textFocus").value_or("").rfind("Cible : ", 0) == 0; }, 5));
+    SettlePerformance();
+    const std::string text = driver->TextOf("textFocus").value_or("");
+    return text.size() > 8 ? text.substr(8) : "";
+  }
+  std::string InfoName() { return driver->TextOf("PerformanceInformations/fullNameBox/fullName").value_or(""); }
+  std::string TeamName() {
+    const std::string name = DataHandler::Instance()->LoadTeamMe()->Name;
+    return name.rfind("Equipe", 0) == 0 ? name.substr(name.find_first_not_of(' ', 6)) : name;
+  }
+  void ExpectTheUsersTeam() {
+    ui_PanelPerformance* p = h->Performance();
+    EXPECT_EQ(p->DisplayMode(), e_DisplayMode::GroupGauge);
+    EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::team);
+    EXPECT_EQ(p->query.filterValue, DataHandler::Instance()->LoadTeamMe()->Id);
+    EXPECT_FALSE(driver->IsVisible("buttonQuitFocus"));
+    EXPECT_EQ(driver->TextOf("textFocus").value_or(""), "");
+    EXPECT_TRUE(driver->IsVisible("EntityDropdown"));
+    EXPECT_EQ(InfoName(), TeamName());
+  }
+};
+
+TEST_F(FocusE2E, ClosingARankingKeepsTheAgentInFocusAndInView) {
+  const std::string agent = TargetAnAgentFromARanking();
+  ASSERT_FALSE(agent.empty());
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(driver->Tap("ButtonClose")) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::GroupGauge; }));
+  SettlePerformance();
+  EXPECT_EQ(driver->TextOf("textFocus"), "Cible : " + agent);
+  EXPECT_TRUE(driver->IsVisible("buttonQuitFocus"));
+  EXPECT_FALSE(driver->IsVisible("EntityDropdown"));
+  // The agent's own gauges are asked for and shown, not the team's.
+  EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::player);
+  EXPECT_EQ(InfoName(), agent);
+  ASSERT_FALSE(p->InstantiatedLines.empty());
+  EXPECT_NE(p->InstantiatedLines.front()->GetComponent<ui_LineGauge>(), nullptr);
+
+  // Then the quit button of the all-gauges view: back to the user's team.
+  ASSERT_TRUE(driver->Tap("buttonQuitFocus")) << driver->LastError();
+  SettlePerformance();
+  ExpectTheUsersTeam();
+}
+
+TEST_F(FocusE2E, QuittingTheFocusOfARankingReturnsToTheUsersTeam) {
+  const std::string agent = TargetAnAgentFromARanking();
+  ASSERT_FALSE(agent.empty());
+  ASSERT_TRUE(driver->Tap("buttonQuitFocus")) << driver->LastError();
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::GroupGauge; }));
+  SettlePerformance();
+  ExpectTheUsersTeam();
+  EXPECT_FALSE(driver->IsVisible("ButtonClose"));
+}
+
+TEST_F(FocusE2E, ClosingARankingWithoutFocusShowsTheUsersTeam) {
+  Start("EQUIPE01", true);
+  SettlePerformance();
+  ui_PanelPerformance* p = h->Performance();
+  ASSERT_TRUE(driver->Tap(p->InstantiatedLines.front()->Name())) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+  SettlePerformance();
+  EXPECT_EQ(p->ScopeEntity(), e_ScopeEntity::national);
+  ASSERT_TRUE(driver->Tap("ButtonClose")) << driver->LastError();
+  SettlePerformance();
+  ExpectTheUsersTeam();
 }
 
 }  // namespace

@@ -64,11 +64,8 @@ class PerformanceFiltersE2E : public ::testing::Test {
   }
   void Settle() {
     ui_PanelPerformance* p = h->Performance();
-    ASSERT_TRUE(h->RunUntil([p] {
-      return !p->InstantiatedLines.empty() && p->canAskNewPage && !p->isRequestingGauges && !p->requestGauges &&
-             Spinner() == 0;
-    }, 15));
-    h->RunFor(0.4);
+    ASSERT_TRUE(h->RunUntil([p] { return !p->InstantiatedLines.empty(); }, 15));
+    ASSERT_TRUE(h->WaitSettled());
   }
   // Opens the dropdown and taps the option showing `option`.
   void Choose(const std::string& dropdown, const std::string& option) {
@@ -420,3 +417,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HomeButtonCase>& info) {
       return std::string(info.param.user) + "_" + info.param.button;
     });
+
+namespace {
+
+// The gauge list button of the ranking view offers every gauge of the period; one that the
+// chosen job does not hold ("Recouvrement" is two jobs' only) is ranked, and the gauge
+// dropdown names it instead of the gauge shown before.
+TEST_F(PerformanceFiltersE2E, AGaugeOutsideTheJobsListIsTheOneTheGaugeDropdownNames) {
+  Start("DIRECTION");
+  ui_PanelPerformance* p = h->Performance();
+  EXPECT_FALSE(driver->IsVisible("ButtonGaugeList"));  // the all-gauges view has no gauge to choose
+  ASSERT_TRUE(driver->Tap(p->InstantiatedLines.front()->Name())) << driver->LastError();
+  ASSERT_TRUE(h->RunUntil([p] { return p->DisplayMode() == e_DisplayMode::Gauge; }));
+  Settle();
+  auto holds = [p](const std::string& name) {
+    for (auto& o : p->filters.GaugesDropdown.options)
+      if (o == name) return true;
+    return false;
+  };
+  auto* jobs = driver->Find("JobsDropdown")->GetComponent<engine::ui::Dropdown>();
+  for (size_t i = 0; holds("Recouvrement") && i < jobs->options.size(); ++i) {
+    Choose("JobsDropdown", jobs->options[i].text);
+    Settle();
+  }
+  ASSERT_FALSE(holds("Recouvrement")) << "every job holds the gauge";
+  auto* gauges = driver->Find("GaugesDropdown")->GetComponent<engine::ui::Dropdown>();
+  const std::string before = gauges->captionText->GetText();
+  ASSERT_FALSE(before.empty());
+
+  ASSERT_TRUE(driver->Tap("ButtonGaugeList")) << driver->LastError();
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->IsVisible("PanelSelectionID"); }, 2));
+  EXPECT_EQ(driver->TextOf("PanelSelectionID/Card/TextTitle"), "Selectionnez une jauge : ");
+  ASSERT_TRUE(driver->Find("LineSelection : Recouvrement"));
+  proxy->Clear();
+  ASSERT_TRUE(driver->Tap("LineSelection : Recouvrement")) << driver->LastError();
+  EXPECT_FALSE(driver->IsVisible("PanelSelectionID"));
+  Settle();
+  ASSERT_TRUE(p->gauge);
+  EXPECT_EQ(p->gauge->Name, "Recouvrement");
+  EXPECT_EQ(gauges->captionText->GetText(), "Recouvrement");
+  EXPECT_EQ(driver->TextOf("MainTitle"), "Recouvrement");
+  const auto rankings = Rankings();
+  ASSERT_EQ(rankings.size(), 1u);
+  EXPECT_EQ(rankings.back().Value("gauges"), std::to_string(p->gauge->Id));
+}
+
+}  // namespace

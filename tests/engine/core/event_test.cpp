@@ -55,3 +55,29 @@ TEST(Event, CopiesStartEmptyAndScopedConnectionsDisconnect) {
   e.Raise();
   EXPECT_EQ(n, 1);
 }
+
+// A ScopedConnection ends its listener when assigned another one or destroyed; its copy holds
+// nothing (a copied component subscribes anew), so destroying the copy leaves the original's.
+TEST(Event, ScopedConnectionsReplaceAndCopiesHoldNothing) {
+  engine::Event<> e;
+  int first = 0, second = 0;
+  engine::ScopedConnection c = e.Connect([&] { ++first; });
+  {
+    engine::ScopedConnection copy = c;
+    EXPECT_FALSE(copy.Connected());
+    EXPECT_TRUE(c.Connected());
+  }
+  e.Raise();
+  EXPECT_EQ(first, 1);
+  c = e.Connect([&] { ++second; });  // the first listener is gone
+  e.Raise();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(e.ListenerCount(), 1);
+  engine::ScopedConnection other;
+  other = c;  // copy-assigning empties the target only
+  EXPECT_FALSE(other.Connected());
+  EXPECT_TRUE(c.Connected());
+  c = {};
+  EXPECT_EQ(e.ListenerCount(), 0);
+}
