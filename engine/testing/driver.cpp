@@ -107,9 +107,10 @@ std::optional<ui::Vector2> Driver::ScreenPointOf(std::string_view path) {
 
 void Driver::TapAt(ui::Vector2 px) {
   Input::PushPointer({0, PointerPhase::Down, px.x, px.y});
-  Frames(1);
+  GestureFrame();
   Input::PushPointer({0, PointerPhase::Up, px.x, px.y});
-  Frames(1);
+  GestureFrame();
+  EndGesture();
 }
 
 bool Driver::Tap(std::string_view path) {
@@ -136,15 +137,16 @@ void Driver::PressKey(Key key) {
 void Driver::Drag(ui::Vector2 from, ui::Vector2 to, int steps) {
   if (steps < 1) steps = 1;
   Input::PushPointer({0, PointerPhase::Down, from.x, from.y});
-  Frames(1);
+  GestureFrame();
   for (int i = 1; i <= steps; ++i) {
     float f = static_cast<float>(i) / static_cast<float>(steps);
     ui::Vector2 p = from + (to - from) * f;
     Input::PushPointer({0, PointerPhase::Move, p.x, p.y});
-    Frames(1);
+    GestureFrame();
   }
   Input::PushPointer({0, PointerPhase::Up, to.x, to.y});
-  Frames(1);
+  GestureFrame();
+  EndGesture();
 }
 
 bool Driver::Swipe(std::string_view path, SwipeDirection direction, float fraction, int steps) {
@@ -181,6 +183,15 @@ void Driver::Frame(bool realTime) {
   double dt = lastWall_ >= 0 ? now - lastWall_ : options_.step;
   lastWall_ = now;
   loop_.Frame(dt);
+}
+
+// A gesture's frames are one step apart on the loop's clock in either mode: its speed and
+// length are the hand's, not the machine's.
+void Driver::GestureFrame() { Frame(false); }
+
+// A real-time frame after a gesture counts from its end, not from before it.
+void Driver::EndGesture() {
+  if (options_.realTime) lastWall_ = Time::realtimeSinceStartup();
 }
 
 void Driver::Frames(int count) {

@@ -17,6 +17,9 @@
 //   on top there receives them: a tap on a button under a popup hits the popup.
 //   Tap: Down, one frame, Up, one frame. Swipe: Down, `steps` moves one frame apart over
 //   `fraction` of the object's width (left/right) or height (up/down), Up, one frame.
+//   A tap's and a drag's frames are one fixed step apart on the loop's clock even in
+//   real-time mode, so a gesture's speed (which decides whether a drag is a swipe) and
+//   length (what can happen between press and release) never depend on the machine's load.
 // - Frames run on the loop with a fixed step (manual time; exact in tests). In real-time
 //   mode each frame waits for the step to pass on the wall clock and the loop sees the
 //   real elapsed time, so work done by other threads (HTTP) can finish; Advance and
@@ -112,6 +115,8 @@ class Driver {
 
  private:
   void Frame(bool realTime);
+  void GestureFrame();
+  void EndGesture();
   bool Fail(std::string message);
 
   Loop& loop_;

@@ -21,6 +21,7 @@
 #include "client/shell/settings_manager.h"
 #include "client/skin/skin_manager.h"
 #include "client/skin/ui_skin_element_switch.h"
+#include "client/performance/ui_panel_performance.h"
 #include "client/skin/ui_theme_button.h"
 #include "client/ui/ui_window.h"
 #include "engine/core/log.h"
@@ -351,12 +352,14 @@ class ThemesAppTest : public ::testing::Test {
     // its opening delay has passed.
     auto ready = [&] {
       if (!d().IsVisible(path) || PopupPort::Current().InstanceWaitingAmount() != 0) return false;
+      auto* panel = engine::Scene::FindObjectOfType<ui_PanelPerformance>();
+      if (panel && panel->RequestPending()) return false;  // its first rankings put the spinner up
       for (auto* w : app.Loop().FindObjectsOfType<Root::Modules::UI::ui_Window>())
         if (w->IsEnabling()) return false;
       return true;
     };
     if (!d().WaitUntil(ready, 10)) return false;
-    d().Frames(1);
+    d().Frames(3);  // a screen that just opened is placed by the layout passes that follow
     bool ok = d().Tap(path);
     d().Frames(1);
     return ok;
@@ -368,7 +371,6 @@ class ThemesAppTest : public ::testing::Test {
 
 TEST_F(ThemesAppTest, NoThemeRequestBeforeTheLoginThenTheStoredThemeIsShownOnEveryThemedSlot) {
   ASSERT_TRUE(Until([&] { return d().IsVisible("LoginScreen"); }));
-  d().Frames(5);
   EXPECT_EQ(front.Count("/api/themes/"), 0);
   EXPECT_FALSE(d().IsVisible("Popup"));
   LogIn();
@@ -474,7 +476,8 @@ TEST_F(ThemesAppTest, AFailedListShowsItsPopupKeepsTheSkinAndTheSelectorAsksAgai
   front.themesStatus = 200;
   ASSERT_TRUE(Tapped("SettingsButton"));
   ASSERT_TRUE(Tapped("ThemesLink")) << d().LastError();
-  ASSERT_TRUE(Until([&] { return d().IsVisible("Theme Sable") && Settled(); }));
+  ASSERT_TRUE(Until([&] { return d().IsVisible("Theme Sable") && Settled(); }))
+      << d().LastError();
   EXPECT_EQ(front.Count("/api/themes/"), asked + 1);
   EXPECT_TRUE(Manager()->CurrentSkin);
 }

@@ -35,8 +35,10 @@
 
 namespace {
 
+// Wall-clock seconds a wait on the screen may take: enough for a login and its six loads on a
+// loaded machine. Only a fault reaches it; the waits end as soon as their condition holds.
 constexpr double kNetLimit = 15;
-using Params = std::vector<engine::cloud::Parameter>;  // seconds of wall clock for a login and its six loads
+using Params = std::vector<engine::cloud::Parameter>;
 
 struct Balances {
   int32_t red_tokens = 0, purple_tokens = 0, gold_tokens = 0;
@@ -93,13 +95,19 @@ class FirstRunTest : public ::testing::Test {
   void LogInToMain(const char* user = "agent01") {
     LogIn(user);
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
+    CloseFirstLaunchPanel();
+  }
+  // The first launch opens the avatar screen over the main window, under the spinner of the
+  // home panel's loads: a tap before they are in would hit the spinner, not the button.
+  void CloseFirstLaunchPanel() {
     d().Frames(2);  // the first-launch panel opens before the main screen's first frame
     if (d().IsVisible("AvatarPanel")) CloseAvatarPanel();
     WaitForPages();
   }
-  // The spinner of the first rankings holds taps: the close waits for it to come down.
+  // The spinner of the first rankings holds taps: the close waits for them all to be in (the
+  // spinner may be down between the home page's and the performance page's).
   void CloseAvatarPanel() {
-    ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Spinner"); }, kNetLimit, true)) << d().LastError();
+    WaitForPages();
     ASSERT_TRUE(d().Tap("AvatarPanelClose"));
     EXPECT_FALSE(d().IsVisible("AvatarPanel"));
   }
@@ -112,6 +120,10 @@ class FirstRunTest : public ::testing::Test {
     };
     ASSERT_TRUE(d().WaitUntil(settled, kNetLimit, true)) << d().LastError();
     d().Frames(1);
+  }
+  // The page view has come to rest on its page (the slide after a swipe or a footer tap).
+  bool Snapped(const engine::ui::PageSnap* snap) {
+    return d().WaitUntil([snap] { return !snap->IsMoving(); }, 2);
   }
   void Resume() {
     app().Loop().SetAppPaused(true);
@@ -157,7 +169,8 @@ TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServe
   ASSERT_TRUE(Until("MainScreen")) << d().LastError();
   EXPECT_TRUE(HasStoredToken());
   EXPECT_EQ(app().EventCount("login"), 1);
-  // The first launch shows the avatar screen once, over the main window.
+  // The first launch shows the avatar screen once, over the main window. The home panel's
+  // loads hold the spinner up over it for a while: it closes once they are in.
   EXPECT_TRUE(d().IsVisible("AvatarPanel"));
   CloseAvatarPanel();
   Balances b = ServerBalances();
@@ -182,7 +195,7 @@ TEST_F(FirstRunTest, EmptyFieldShowsTheEmptyErrorAndSendsNothing) {
   ASSERT_TRUE(Until("LoginScreen"));
   ASSERT_TRUE(d().Type("InputUsername", "agent01"));
   ASSERT_TRUE(d().Tap("LoginButton"));
-  ASSERT_TRUE(Until("Popup", 1));
+  ASSERT_TRUE(Until("Popup"));
   EXPECT_EQ(Text("TextTitle"), "Erreur");
   EXPECT_EQ(Text("TexteInfos"), "Veuillez saisir votre identifiant et votre mot de passe.");
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
@@ -275,7 +288,7 @@ TEST_F(FirstRunTest, StoredTokenWithAFailingLoadAsksToLogInAgain) {
     EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.") << c.name;
     EXPECT_FALSE(HasStoredToken()) << c.name;
     ASSERT_TRUE(d().Tap("ButtonOK")) << c.name;
-    EXPECT_TRUE(Until("LoginScreen", 2)) << c.name;
+    EXPECT_TRUE(Until("LoginScreen")) << c.name;
     EXPECT_EQ(app().EventCount("load_data_error"), ++errors) << c.name;
   }
 }
@@ -299,7 +312,7 @@ TEST_F(FirstRunTest, BackKeyOverTheFailedLoadPopupGivesItBackOnCancel) {
   EXPECT_EQ(Text("TexteInfos"), "Veuillez vous reconnecter.");
   EXPECT_TRUE(d().IsVisible("AutoLoginScreen"));
   ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(Until("LoginScreen", 2));
+  EXPECT_TRUE(Until("LoginScreen"));
 }
 
 // The same on the login form: the error's OK (which empties the password) is not lost.
@@ -338,22 +351,24 @@ TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   auto on = [&](int i) {
     return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
   };
-  d().Advance(0.5);
+  // A swipe's speed is measured on the loop's clock: the manual one, whatever the load.
+  d().SetRealTime(false);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 1);
   EXPECT_TRUE(on(1));
   ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Left, 0.5f, 4));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 2);
   EXPECT_TRUE(on(2));
   EXPECT_FALSE(on(1));
   ASSERT_TRUE(d().Tap("FooterToggle4"));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 4);
   EXPECT_TRUE(on(4));
   EXPECT_EQ(Text("PageSocial/EmptyState/EmptyText"),
             "Ici apparaîtront vos messages, vos duels et les challenges de vos équipes.");
   ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
-  d().Advance(0.4);
+  ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 3);
   EXPECT_TRUE(on(3));
   EXPECT_FALSE(on(4));
@@ -421,9 +436,7 @@ TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
       LogIn();
     }
     ASSERT_TRUE(Until("MainScreen")) << d().LastError();
-    d().Frames(2);
-    if (d().IsVisible("AvatarPanel")) CloseAvatarPanel();
-    WaitForPages();
+    CloseFirstLaunchPanel();
     auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
     auto on = [&](int i) {
       return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
@@ -485,7 +498,7 @@ TEST_F(FirstRunTest, OnADesktopWindowTheKeyboardDrivesTheLoginFormAndThePages) {
 TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   auto toggle = [&](const char* name) { return d().Find(name)->GetComponent<engine::ui::Toggle>(); };
   EXPECT_TRUE(toggle("MusicToggle")->IsOn());
   ASSERT_TRUE(d().Tap("MusicToggle"));
@@ -501,7 +514,7 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
   WaitForPages();
   EXPECT_FALSE(SettingsManager::Instance()->IsMusicOn());
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   EXPECT_FALSE(toggle("MusicToggle")->IsOn());
   EXPECT_FALSE(toggle("NotificationToggle")->IsOn());
   EXPECT_TRUE(toggle("SoundToggle")->IsOn());
@@ -516,7 +529,7 @@ TEST_F(FirstRunTest, SettingsChosenOnTheScreenPersistAcrossARestart) {
 TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   LogInToMain();
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   d().SetRealTime(false);
   auto overlay = [&](const char* name) {
     auto* dress = d().Find(name)->GetComponent<StylizedToggle>();
@@ -532,7 +545,7 @@ TEST_F(FirstRunTest, TheSettingsSwitchesFadeTheirOffLookWhenTapped) {
   ASSERT_TRUE(d().Tap("SettingsValidateButton"));
 
   ASSERT_TRUE(d().Tap("SettingsButton"));
-  ASSERT_TRUE(Until("SettingsScreen", 1));
+  ASSERT_TRUE(Until("SettingsScreen"));
   EXPECT_FLOAT_EQ(overlay("MusicToggle"), 1.f);  // read back off
   ASSERT_TRUE(d().Tap("MusicToggle"));
   d().Advance(0.25);
@@ -593,7 +606,7 @@ TEST_F(FirstRunTest, ResumingWithoutAnAnswerKeepsTheTokenSaysSoAndTriesAgain) {
   EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
   ASSERT_TRUE(d().Tap("ButtonOK"));
-  EXPECT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Popup"); }, 2));
+  EXPECT_TRUE(d().WaitUntil([&] { return !d().IsVisible("Popup"); }, kNetLimit));
   EXPECT_TRUE(d().IsVisible("MainScreen"));
 
   UseServer(base);

@@ -175,6 +175,29 @@ TEST_F(DriverTime, RealTimeWaitLetsOtherThreadsFinish) {
   worker.join();
 }
 
+// A component whose every frame takes 30 ms of wall clock: a loaded machine.
+class SlowFrames : public Component {
+  ENGINE_COMPONENT(SlowFrames)
+ protected:
+  void OnFrame() override { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+};
+
+TEST_F(DriverTime, RealTimeGesturesKeepTheirSpeedOnASlowMachine) {
+  Box("Pages", Root(), 0, 0, 1000, 1500)->Owner()->AddComponent<DragRecorder>();
+  auto* button = Box("Button", Root(), 0, 0, 200, 100)->Owner()->AddComponent<ClickCounter>();
+  loop.CreateObject("Slow")->AddComponent<SlowFrames>();
+  driver.SetRealTime(true);
+  driver.Frames(1);
+  double t0 = loop.TimeNow();
+  ASSERT_TRUE(driver.Swipe("Pages", SwipeDirection::Left, 0.4f, 8));
+  // Down, 8 moves, Up: ten frames one step apart, however long each took.
+  EXPECT_NEAR(loop.TimeNow() - t0, 10.0 / 60, 1e-9);
+  t0 = loop.TimeNow();
+  ASSERT_TRUE(driver.Tap("Button"));
+  EXPECT_NEAR(loop.TimeNow() - t0, 2.0 / 60, 1e-9);
+  EXPECT_EQ(button->clicks, 1);
+}
+
 using DriverRead = DriverFixture;
 
 TEST_F(DriverRead, TextOfReadsTheLabelWithoutTags) {
