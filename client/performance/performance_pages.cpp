@@ -1,5 +1,8 @@
 #include "client/performance/performance_pages.h"
 
+#include "client/avatar/avatar_layers.h"
+#include "client/avatar/avatar_manager.h"
+
 #include "client/kit/scene_style.h"
 #include "client/kit/scene_widgets.h"
 #include "client/performance/perf_line_templates.h"
@@ -75,8 +78,8 @@ void BuildHomePage(engine::SceneObject* page) {
 
   // Identity.
   engine::SceneObject* id = Card(content, "IdentityCard", 420, "");
-  home->LabelNameFull = Line(id, "LabelNameFull", 40, 30, 700, 70, ts::Title, Palette::Text, true);
-  home->LabelPseudo = Line(id, "LabelPseudo", 40, 104, 700, 48, ts::Label, Palette::TextMuted);
+  home->LabelNameFull = Line(id, "LabelNameFull", 40, 30, 500, 70, ts::Title, Palette::Text, true);
+  home->LabelPseudo = Line(id, "LabelPseudo", 40, 104, 500, 48, ts::Label, Palette::TextMuted);
   const char* pre[] = {"LabelPreActivity", "LabelPreTeam", "LabelPreUnity", "LabelPreCenter"};
   const char* val[] = {"LabelActivity", "LabelTeam", "LabelUnity", "LabelCenter"};
   engine::Ref<engine::ui::Text>* preRefs[] = {&home->LabelPreActivity, &home->LabelPreTeam, &home->LabelPreUnity,
@@ -96,6 +99,9 @@ void BuildHomePage(engine::SceneObject* page) {
     *valRefs[i] = Line(id, val[i], 340, 172 + i * 58.f, 600, 52, ts::Label, Palette::Text, true);
     identityRows->rows.push_back({{(*preRefs[i])->GetTransform(), (*valRefs[i])->GetTransform()}, *valRefs[i]});
   }
+  // The player's own avatar, beside the date badge.
+  auto* avatar = scene::Place("ProfileAvatar", id, {1, 1}, {-306, -10}, {160, 160})->Owner();
+  BuildProfileAvatar(avatar, FindUp(page)->GetComponentInChildren<AvatarManager>(true));
   auto* date = scene::Place("DateBadge", id, {1, 1}, {-40, -30}, {250, 150});
   scene::AddPanel(date->Owner(), Palette::Primary);
   home->LabelDateDay = Line(date->Owner(), "LabelDateDay", 0, 10, 250, 80, ts::Title, Color::White(), true,

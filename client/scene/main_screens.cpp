@@ -1,6 +1,7 @@
 // The main window: header with token counters and the settings button, the five pages
 // side by side in a page view, the footer; the first-launch avatar panel over them.
 #include "client/avatar/avatar_manager.h"
+#include "client/avatar/ui_footer_avatar.h"
 #include "client/data/data_handler.h"
 #include "client/kit/scene_style.h"
 #include "client/performance/performance_analytics.h"
@@ -212,7 +213,7 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
   }
-  screen->AddComponent<AvatarManager>();
+  auto* avatarManager = screen->AddComponent<AvatarManager>();
   BuildHomePage(homePage);
   BuildPerformancePage(performancePage);
   auto* snap = view->Owner()->AddComponent<engine::ui::PageSnap>();
@@ -279,6 +280,24 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
       if (analytics) analytics->TriggerAnalyticEvent();
     });
   }
+
+  // The « Avatar » button shows the avatar's thumbnail over its icon.
+  {
+    auto* icon = selection->uiFooterToggles[3]->Owner()->Find("Icon");
+    auto* thumb = Stretch("AvatarThumbnail", icon)->Owner();
+    auto* image = AddImage(thumb, Color::White());
+    image->raycastTarget = false;
+    image->preserveAspect = true;
+    image->SetEnabled(false);
+    auto* footerAvatar = thumb->AddComponent<ui_FooterAvatar>();
+    footerAvatar->avatarManager = avatarManager;
+    footerAvatar->ImageProfil = image;
+  }
+  // A data refresh reloads the avatar (new thumbnail, a record replaced).
+  engine::Ref<AvatarManager> managerRef(avatarManager);
+  if (refresh) refresh->onDataRefresh.Connect([managerRef] {
+    if (managerRef) managerRef->LoadAvatarServer();
+  });
 
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();

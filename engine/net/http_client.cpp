@@ -23,8 +23,12 @@ struct HttpClient::Impl {
     maxBodyBytes.store(options.maxBodyBytes);
     cache.SetEnabled(options.cacheEnabled);
     multi = curl_multi_init();
-    // Keep a few connections per host for reuse across requests.
+    // Keep a few connections per host for reuse across requests, and open at most six to
+    // one host at once (the others wait their turn): a server serving a kept-alive
+    // connection per thread is never left with all its threads on idle connections while
+    // a screen's dozen pictures load side by side.
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     worker = std::thread([this] { Run(); });
   }
 

@@ -10,8 +10,9 @@
 //   -> ConnectionTimedOut; the whole-request time-out -> TimedOut; Abort -> Aborted; any
 //   other failure (refused, DNS, TLS, a body over the size cap, a broken answer) -> Error.
 //   Every state without an answer carries a RequestException with the reason.
-// - TLS peers and host names are verified; connections are kept and reused; redirects
-//   are followed (at most maxRedirects).
+// - TLS peers and host names are verified; connections are kept and reused (at most six at
+//   once to one host; further requests wait for one); redirects are followed (at most
+//   maxRedirects).
 // - Bodies larger than maxBodyBytes end the request in Error; nothing is buffered past it.
 // - Response cache (off by default): GET answers with an ETag or Last-Modified are kept
 //   (not those marked "Cache-Control: no-store"), and the next GET of the same URI asks

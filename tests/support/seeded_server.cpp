@@ -5,9 +5,10 @@
 
 namespace testsupport {
 
-std::unique_ptr<palmares::server::Server> StartSeededServer(palmares::server::SeedOptions seed) {
+std::unique_ptr<palmares::server::Server> StartSeededServer(palmares::server::SeedOptions seed, const std::string& mediaDir) {
   palmares::server::Options options;
   options.port = 0;
+  options.mediaDir = mediaDir;
   options.passwordIterations = 1000;
   seed.passwordIterations = options.passwordIterations;
   auto server = std::make_unique<palmares::server::Server>(options);

@@ -5,6 +5,7 @@
 //   icons/center.png, unit.png, team.png, gauge_1..12.png
 //   themes/<demo|forest|sun|amethyst>/: sheet.png and sheet.dds (DXT5) with the fifteen skin
 //     frames, atlas.json, background.png and background.dds (DXT1, 1080 x 1920), icon.png
+//   avatars/<element>.png, avatars/icons/<element>.png: the avatar catalogue (avatar_elements.h)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "engine/media/dds.h"
 #include "engine/media/image.h"
+#include "tools/media/avatar_elements.h"
 #include "tools/media/dxt_encode.h"
 
 using engine::media::Color32;
@@ -253,5 +255,6 @@ int main(int argc, char** argv) {
   for (const char* kind : {"center", "unit", "team"}) ok = WritePng(out / "icons" / (std::string(kind) + ".png"), EntityIcon(kind)) && ok;
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
   for (const Palette& theme : kThemes) ok = WriteTheme(out / "themes" / theme.folder, theme) && ok;
+  ok = tools::WriteAvatarElements(out) && ok;
   return ok ? 0 : 1;
 }
