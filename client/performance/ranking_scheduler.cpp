@@ -14,14 +14,14 @@ void RankingScheduler::Resume(engine::Component& owner, std::function<void()> se
 
 engine::FrameTask RankingScheduler::Wait(std::function<void()> send) {
   while (true) {
-    if (filters_ > 0) {
-      std::function<bool()> idle = [this] { return filters_ == 0; };
+    if (Held()) {
+      std::function<bool()> idle = [this] { return !Held(); };
       auto held = engine::Until(idle);
       co_await held;
     }
     auto delay = engine::Seconds(Delay);
     co_await delay;
-    if (filters_ == 0) break;
+    if (!Held()) break;
   }
   wanted_ = false;
   wait_ = {};

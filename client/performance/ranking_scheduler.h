@@ -4,8 +4,10 @@
 // Rules:
 // - RequestSoon() asks for a request and (re)starts the wait: the request leaves Delay
 //   seconds after the last call of a burst, so a burst sends one request.
-// - While a ranking-filters request runs (FiltersStarted .. FiltersEnded, counted), the wait
-//   is held; it starts again when the last one has ended.
+// - While a ranking-filters request runs (FiltersStarted .. FiltersEnded, counted) or a Step
+//   is held, the wait is held; the delay starts again once none is left. So a request never
+//   leaves with what a running step is about to change (the job list, rebuilt over frames
+//   after the filters answer), however long the frames: it leaves once, after the step.
 // - The wait is a frame task of the owner: it stops when the owner deactivates, and Resume()
 //   (from the owner's activation) starts it again when a request is still wanted.
 // - Busy() from RequestSoon() until nothing is waiting, no filters request and no ranking
@@ -65,6 +67,7 @@ class RankingScheduler {
 
  private:
   engine::FrameTask Wait(std::function<void()> send);
+  bool Held() const { return filters_ > 0 || *steps_ > 0; }
   bool wanted_ = false;
   int filters_ = 0;
   int rankings_ = 0;

@@ -10,6 +10,7 @@
 #include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
+#include "server/src/avatars.h"
 #include "server/src/themes.h"
 
 namespace palmares::server {
@@ -43,6 +44,11 @@ bool Server::Open(std::string& error) {
         auto themes = db_->Prepare("SELECT COUNT(*) FROM themes");
         themes.Step();
         if (themes.Int(0) == 0) SeedThemes(*db_);
+        // Likewise a database seeded before avatars existed gets the demo catalogue and every
+        // player a complete avatar.
+        auto elements = db_->Prepare("SELECT COUNT(*) FROM avatar_elements");
+        elements.Step();
+        if (elements.Int(0) == 0) SeedAvatars(*db_, false);
       }
     }
   } catch (const DbError& e) {

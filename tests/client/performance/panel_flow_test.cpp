@@ -2,18 +2,24 @@
 // the filters, the next page's address and the answer's reading.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "client/avatar/avatar_manager.h"
 #include "client/performance/performance_standins.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/ui/loading_spin_handler.h"
+#include "engine/testing/driver.h"
 #include "tests/client/data/data_test_support.h"
 
 namespace {
 
 const char* kFilters = R"({"count":1,"next":null,"results":[],"jobs_gauges":[
   {"job_id":12,"tag":"N1","gauges":[{"gauge_id":7,"full_gaue":"Appels","tag":"N1"}]}]})";
+// The same job list after the gauge was moved to another tag.
+const char* kFiltersRetagged = R"({"count":1,"next":null,"results":[],"jobs_gauges":[
+  {"job_id":12,"tag":"N2","gauges":[{"gauge_id":7,"full_gaue":"Appels","tag":"N2"}]}]})";
 
 class PanelFlowTest : public datatest::SessionFixture {
  protected:
@@ -23,7 +29,10 @@ class PanelFlowTest : public datatest::SessionFixture {
       s.set_keep_alive_max_count(1);  // no idle connection holds the server's stop
       s.Get("/api/ranking/filters/", [this](const httplib::Request&, httplib::Response& res) {
         if (filtersDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(filtersDelayMs.load()));
-        res.set_content(filtersWithoutJobs ? R"({"count":0,"next":null,"results":[]})" : kFilters, "application/json");
+        res.set_content(filtersWithoutJobs ? R"({"count":0,"next":null,"results":[]})"
+                        : filtersRetagged  ? kFiltersRetagged
+                                           : kFilters,
+                        "application/json");
       });
       s.Get("/api/ranking/", [this](const httplib::Request& req, httplib::Response& res) {
         const bool second = req.has_param("page");
@@ -87,6 +96,7 @@ class PanelFlowTest : public datatest::SessionFixture {
   DataRefresh* refresh = nullptr;
   std::atomic<int> filtersDelayMs{0};
   std::atomic<bool> filtersWithoutJobs{false};
+  std::atomic<bool> filtersRetagged{false};
 };
 
 // A filters answer without a job list (an older server) changes nothing: the lists and the
@@ -181,6 +191,34 @@ TEST_F(PanelFlowTest, NextPageKeepsTheServersQueryAndAppendsTheRest) {
   EXPECT_EQ(Rankings().size(), sent);
 }
 
+// On a slow phone a frame lasts longer than the delay. The job list is rebuilt over three
+// frames after the filters answer; the ranking waits for it and leaves once, naming the new
+// list's tag, and the request stays pending from the filters request to that answer.
+TEST_F(PanelFlowTest, SlowFramesSendOneRankingWithTheUpdatedJobList) {
+  Settle();
+  const int sent = panel->rankingRequestsSent;
+  const int shown = panel->pagesShown;
+  const size_t seen = Rankings().size();
+  filtersRetagged = true;
+  engine::testing::Driver slow(*loop, {.step = 0.5});
+  panel->UpdateAvaibleGauges();
+  // Frames of the manual clock, each longer than the delay, while the answers come over
+  // loopback; pending must hold until the ranking's answer is shown.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (panel->RequestPending() && std::chrono::steady_clock::now() < limit) {
+    slow.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(panel->RequestPending());
+  EXPECT_EQ(panel->pagesShown, shown + 1);
+  slow.Frames(4);  // nothing left to leave
+  EXPECT_EQ(panel->rankingRequestsSent, sent + 1);
+  const auto rankings = Rankings();
+  ASSERT_EQ(rankings.size(), seen + 1);
+  const std::string target = rankings.back().target;
+  EXPECT_NE(target.find("filter_value=12_N2&filter_by=full_job"), std::string::npos) << target;
+}
+
 TEST_F(PanelFlowTest, FractionalPreviousValuesAreRoundedNotAReasonToDropTheAnswer) {
   Settle();
   ASSERT_TRUE(panel->lastPage);
@@ -250,7 +288,7 @@ struct SchedulerOwner : engine::Component {
 };
 
 // The debounce on the manual clock: a burst sends once, Delay after its last call; a
-// filters request holds the send until Delay after it ended; Busy covers all of it.
+// filters request or a held step holds the send until Delay after it ended; Busy covers all of it.
 TEST_F(PanelFlowTest, TheSchedulerSendsOncePerBurstAndWaitsForTheFilters) {
   auto* owner = loop->CreateObject("Owner")->AddComponent<SchedulerOwner>();
   RankingScheduler s;
@@ -294,6 +332,19 @@ TEST_F(PanelFlowTest, TheSchedulerSendsOncePerBurstAndWaitsForTheFilters) {
   s.Resume(*owner, send);
   loop->Advance(0.25);
   EXPECT_EQ(sent, 3);
+  s.RankingEnded();
+
+  // A held step holds the wait like the filters: the request leaves Delay after it ended.
+  {
+    const RankingScheduler::Step step = s.BeginStep();
+    s.RequestSoon(*owner, send);
+    loop->Advance(1.0);
+    EXPECT_EQ(sent, 3);
+  }
+  loop->Advance(0.15);
+  EXPECT_EQ(sent, 3);
+  loop->Advance(0.1);
+  EXPECT_EQ(sent, 4);
   s.RankingEnded();
 
   // A step is busy while held; a step local to a frame task ends with the task, stopped too.

@@ -1,4 +1,7 @@
 // The avatar catalogue, bases, random avatar and the save of a player's avatar.
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 
 #include "tests/server/api/server_fixture.h"
@@ -217,6 +220,44 @@ TEST_F(AvatarApiTest, TheFixtureHoldsANullAvatarAndOneWithoutCloth) {
   EXPECT_TRUE(clothless.body["avatar"]["cloth"].is_null());
   EXPECT_TRUE(clothless.body["avatar"]["eyes"].is_object());
   EXPECT_TRUE(clothless.body["avatar"]["base"].is_object());
+}
+
+}  // namespace palmares::server::testing
+
+namespace palmares::server::testing {
+
+// A demo database written before avatars and themes existed (`make run` keeps out/demo.sqlite
+// between runs) gets the demo catalogue, every player a complete avatar, and the demo themes,
+// when the server opens it again with --seed.
+TEST(AvatarSeedUpgrade, AnOlderDemoDatabaseGetsAvatarsAndThemesOnTheNextSeed) {
+  const auto path = std::filesystem::temp_directory_path() / ("palmares-upgrade-" + std::to_string(getpid()) + ".sqlite");
+  std::filesystem::remove(path);
+  auto count = [](Database& db, const char* table) {
+    auto s = db.Prepare(std::string("SELECT COUNT(*) FROM ") + table);
+    s.Step();
+    return s.Int(0);
+  };
+  Options options;
+  options.dbPath = path.string();
+  options.seed = true;
+  options.passwordIterations = 1000;
+  {
+    Server first(options);
+    std::string error;
+    ASSERT_TRUE(first.Open(error)) << error;
+    ASSERT_GT(count(first.Db(), "player_avatars"), 0);
+    first.Db().ExecScript(
+        "DELETE FROM player_avatars; DELETE FROM player_elements; DELETE FROM avatar_bases; "
+        "DELETE FROM avatar_elements; DELETE FROM player_themes; DELETE FROM themes;");
+  }
+  Server again(options);
+  std::string error;
+  ASSERT_TRUE(again.Open(error)) << error;
+  const int64_t players = count(again.Db(), "players");
+  EXPECT_GT(count(again.Db(), "avatar_elements"), 0);
+  EXPECT_EQ(count(again.Db(), "player_avatars"), players);
+  EXPECT_GT(count(again.Db(), "themes"), 0);
+  std::filesystem::remove(path);
 }
 
 }  // namespace palmares::server::testing
