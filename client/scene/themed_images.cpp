@@ -5,6 +5,8 @@
 
 #include "client/scene/scene_parts.h"
 #include "client/skin/ui_skin_element_switch.h"
+#include "client/skin/ui_skin_text_color.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -44,7 +46,28 @@ void Collect(engine::SceneObject* o, const std::string& name, std::vector<engine
 
 }  // namespace
 
+// Texts drawn over a themed image: they turn light when the skin has art for that image (the
+// demo footers are dark; the authored footer is white under grey labels).
+struct ThemedText {
+  const char* name;
+  SkinElementType over;
+  const char* under;
+};
+const ThemedText kThemedTexts[] = {
+    {"Label", SkinElementType::Footer_Background, "Footer"},
+};
+
 void AddThemedImages(engine::SceneObject* root) {
+  for (const ThemedText& t : kThemedTexts) {
+    std::vector<engine::SceneObject*> scopes, found;
+    Collect(root, t.under, scopes);
+    for (auto* scope : scopes) Collect(scope, t.name, found);
+    for (auto* named : found) {
+      auto* text = named->GetComponentInChildren<engine::ui::Text>(true);
+      if (!text || text->Owner()->GetComponent<ui_SkinTextColor>()) continue;
+      text->Owner()->AddComponent<ui_SkinTextColor>()->over = t.over;
+    }
+  }
   for (const ThemedImage& t : kThemedImages) {
     std::vector<engine::SceneObject*> scopes{root}, found;
     if (t.under) {

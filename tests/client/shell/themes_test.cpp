@@ -399,6 +399,15 @@ TEST_F(ThemesAppTest, NoThemeRequestBeforeTheLoginThenTheStoredThemeIsShownOnEve
   EXPECT_EQ(ImageOf("MainScreen")->sprite.Name(), "bg.png");
   EXPECT_EQ(header->sprite.Name(), "Header_Background.png");
   EXPECT_EQ(header->color, engine::ui::Color::White());  // the picture as drawn
+  // The footer's labels turn light over the theme's footer art (grey on it did not read).
+  ASSERT_TRUE(skin.Find(SkinElementType::Footer_Background));
+  for (int i = 0; i < 5; ++i) {
+    auto* label = d().Find(("FooterToggle" + std::to_string(i) + "/Label").c_str());
+    ASSERT_NE(label, nullptr) << i;
+    auto* text = label->GetComponentInChildren<engine::ui::Text>(true);
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(text->color, engine::ui::Color::White()) << i;
+  }
 }
 
 TEST_F(ThemesAppTest, ATapInTheSettingsThemesSwitchesTheSkinStoresItAndARestartKeepsIt) {
