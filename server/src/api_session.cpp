@@ -163,7 +163,8 @@ void PatchPlayer(Call& call, int iterations) {
     }
   }
   // An avatar is saved whole: its eleven keys.
-  if (body.contains("avatar")) SaveAvatarPatch(call.db, id, body["avatar"], call.state ? call.state->thumbnails : nullptr);
+  if (body.contains("avatar"))
+    SaveAvatarPatch(call.db, id, body["avatar"], call.state ? call.state->thumbnails : nullptr);
   tx.Commit();
   call.Ok(PlayerDetailsById(call.db, id));
 }

@@ -387,7 +387,8 @@ TEST_F(AvatarThumbnailTest, AMissingLayerKeepsThePreviousThumbnail) {
   const Json me = Get("api/me/", token).body["avatar"];
   const std::string before = me["thumbnail"];
   // Another face, whose picture is gone.
-  const Json faces = Get("api/avatar/customizations/?type=2&gender=" + std::to_string(me["gender"].get<int>()), token).body;
+  const std::string gender = std::to_string(me["gender"].get<int>());
+  const Json faces = Get("api/avatar/customizations/?type=2&gender=" + gender, token).body;
   Json other;
   for (const Json& face : faces["results"])
     if (face["id"] != me["face"]["id"]) other = face;
