@@ -27,6 +27,7 @@
 #include "client/data/player_groups.h"
 #include "client/data/scope_entity.h"
 #include "client/data/social_records.h"
+#include "client/data/theme.h"
 #include "engine/core/event.h"
 
 class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
@@ -126,6 +127,12 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   // else calls back with null and leaves the session untouched.
   void EditPlayerDetails(const PlayerDetailsPatch& _playerDetailsPatch, int64_t _id,
                          std::function<void(HttpResponse*, std::shared_ptr<PlayerDetails>)> _OnComplete);
+
+  // ---- themes (data_handler_themes.cpp) ----
+  // GET themes/ through the loader with the session header: the JSON array of Theme. On
+  // failure logs "[DEBUG] Error : " + status + " : " + message ("no answer" and the request's
+  // error when none came) and passes null.
+  void RequestThemes(AvatarCallback<std::vector<Theme>> _OnComplete);
 
   // ---- social requests ----
   void RequestConversations(RecordCallback<ConversationGroup> _OnComplete);

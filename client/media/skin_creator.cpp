@@ -1,5 +1,8 @@
 #include "client/media/skin_creator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 
 namespace {
@@ -29,9 +32,23 @@ void Skin::AddElement(engine::media::Sprite sprite) {
     engine::Log::Error("Can't find correspondence with a skin element !");
     return;
   }
-  if (*type == SkinElementType::Button_Filter_01_Idle || *type == SkinElementType::Button_Filter_01_Selected)
-    sprite.SetBorder({20, 13, 20, 13});
+  if (*type == SkinElementType::Button_Filter_01_Idle || *type == SkinElementType::Button_Filter_01_Selected) {
+    const float halfW = sprite.Rect().width / 2, halfH = sprite.Rect().height / 2;
+    sprite.SetBorder({std::min(20.0f, halfW), std::min(13.0f, halfH), std::min(20.0f, halfW), std::min(13.0f, halfH)});
+  }
   elements.push_back({*type, std::move(sprite)});
+}
+
+void Skin::AddBackground(engine::media::Sprite sprite) {
+  elements.push_back({SkinElementType::Background, std::move(sprite)});
+}
+
+std::vector<std::shared_ptr<engine::media::Texture>> Skin::Textures() const {
+  std::vector<std::shared_ptr<engine::media::Texture>> out;
+  for (const auto& e : elements)
+    if (e.sprite.GetTexture() && std::find(out.begin(), out.end(), e.sprite.GetTexture()) == out.end())
+      out.push_back(e.sprite.GetTexture());
+  return out;
 }
 
 const engine::media::Sprite* Skin::Find(SkinElementType type) const {
@@ -54,6 +71,21 @@ engine::media::Sprite SkinCreator::CreateSpriteFromFrame(const std::shared_ptr<e
 std::unique_ptr<Skin> SkinCreator::CreateSkinFromAtlas(const std::shared_ptr<engine::media::Texture>& _atlasTexture,
                                                        const AtlasData& _atlasData) {
   auto skin = std::make_unique<Skin>();
-  for (const auto& frame : _atlasData.Frames) skin->AddElement(CreateSpriteFromFrame(_atlasTexture, frame));
+  const int sheetW = _atlasTexture ? _atlasTexture->Width() : 0, sheetH = _atlasTexture ? _atlasTexture->Height() : 0;
+  size_t read = 0;
+  for (const auto& frame : _atlasData.Frames) {
+    if (read++ == kMaxFrames) {
+      engine::Log::Warning("Atlas: frames past the first " + std::to_string(kMaxFrames) + " left out");
+      break;
+    }
+    const FrameValues& f = frame.FrameValues;
+    const bool inside = f.W > 0 && f.H > 0 && f.X >= 0 && f.Y >= 0 && int64_t(f.X) + f.W <= sheetW &&
+                        int64_t(f.Y) + f.H <= sheetH;
+    if (!inside || std::isnan(frame.Pivot.X) || std::isnan(frame.Pivot.Y)) {
+      engine::Log::Warning("Atlas: frame " + frame.Filename + " left out (no rectangle inside the sheet, or no pivot)");
+      continue;
+    }
+    skin->AddElement(CreateSpriteFromFrame(_atlasTexture, frame));
+  }
   return skin;
 }

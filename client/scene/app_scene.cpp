@@ -11,6 +11,7 @@
 #include "client/shell/session_services.h"
 #include "client/shell/settings_manager.h"
 #include "client/shell/ui_main.h"
+#include "client/skin/skin_manager.h"
 #include "client/ui/keyboard_player_input.h"
 #include "client/ui/music_player.h"
 #include "client/ui/sounds_player.h"
@@ -89,6 +90,8 @@ void BuildAppScene(engine::Loop& loop, const SceneAssets& assets) {
   auto* refresh = app->AddComponent<DataRefresh>();
   refresh->dataHandler = DataHandler::Instance();
   auto* push = app->AddComponent<PushSetUp>();
+  // The skin in use; it asks for the player's themes once the session data has loaded.
+  app->AddComponent<SkinManager>();
   auto* eventSystem = loop.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
 
   SceneParts parts;

@@ -331,5 +331,6 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   screen->AddComponent<UserPropertiesSetter>();
   auto* first = screen->AddComponent<ui_FirstLaunch>();
   first->AvatarPanel = avatar;
+  AddThemedImages(screen);
   return window;
 }

@@ -28,5 +28,9 @@ engine::SceneObject* BuildAutoLoginWindow(SceneParts& parts, const SceneAssets& 
 engine::SceneObject* BuildLoginWindow(SceneParts& parts, const SceneAssets& assets);
 engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& assets);
 void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets);
+// The theme selector over the settings screen (created inactive).
+engine::SceneObject* BuildThemesScreen(engine::SceneObject* settingsScreen);
+// Themed images on the main screens: each named object below `root` gets its skin slot.
+void AddThemedImages(engine::SceneObject* root);
 void BuildPopup(SceneParts& parts);
 void BuildSpinner(SceneParts& parts);

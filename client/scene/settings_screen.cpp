@@ -42,7 +42,7 @@ engine::ui::Button* Link(engine::SceneObject* card, const char* name, const char
 void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets) {
   auto* screen = Stretch("SettingsScreen", parts.canvas, 0, 0, 0, 0, false)->Owner();
   AddImage(screen, Palette::Scrim);
-  auto* card = Place("SettingsCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1220})->Owner();
+  auto* card = Place("SettingsCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1320})->Owner();
   AddPanel(card, Palette::Surface);
   auto* title = Row("TextSettingsTitle", card, 70, 100, 64)->Owner();
   AddText(title, L("SETTINGS/TITLE"), TypeSize::Title, Palette::Text, true);
@@ -59,11 +59,18 @@ void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets) {
   std::string privacyPath = assets.shell.privacyPath;
   privacy->onClick.AddPersistentListener([settings, privacyPath] { settings->OpenRelativeUrl(privacyPath); });
 
+  // The themes: a screen of their own over the card.
+  auto* themes = Link(card, "ThemesLink", "SETTINGS/THEMES", 850);
+  engine::Ref<engine::SceneObject> themesScreen(BuildThemesScreen(screen));
+  themes->onClick.AddPersistentListener([themesScreen] {
+    if (themesScreen) themesScreen->SetActive(true);
+  });
+
   // Layout labels: written here, not by the screen's code.
-  auto* version = Row("SettingsVersion", card, 880, 56, 64)->Owner();
+  auto* version = Row("SettingsVersion", card, 980, 56, 64)->Owner();
   settings->versionText = AddText(version, StringConcatLocalize::Localize("LOGIN/KESTRAM_VERSION", assets.shell.Version->ToText()),
                                   TypeSize::Small, Palette::TextMuted);
-  auto* server = Row("SettingsServer", card, 940, 56, 64)->Owner();
+  auto* server = Row("SettingsServer", card, 1040, 56, 64)->Owner();
   settings->serverText = AddText(server, StringConcatLocalize::Localize("SETTINGS/SERVER", assets.app.Url->jsonUrl),
                                  TypeSize::Small, Palette::TextMuted);
 

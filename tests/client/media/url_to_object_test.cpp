@@ -284,8 +284,9 @@ TEST_F(UrlToObjectTest, PngAndDdsSheetsSliceTheSameFrames) {
   EXPECT_EQ(button->Extrude(), 1);
   EXPECT_EQ(button->MeshKind(), engine::media::SpriteMeshKind::Tight);
   EXPECT_EQ(button->Pivot().y, 0.75f);
-  EXPECT_EQ(button->Border().left, 20);
-  EXPECT_EQ(button->Border().top, 13);
+  // Borders 20 / 13, clamped to half of this 24 x 12 frame.
+  EXPECT_EQ(button->Border().left, 12);
+  EXPECT_EQ(button->Border().top, 6);
   EXPECT_EQ(button->Name(), "Button_Filter_01_Idle.png");
 
   Image pngPixels = png->ToImage(), ddsPixels = dds->ToImage();
