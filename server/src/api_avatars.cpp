@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "server/src/api.h"
+#include "server/src/avatar_thumbnail.h"
 #include "server/src/avatars.h"
 #include "server/src/crypto.h"
 #include "server/src/records.h"
@@ -181,7 +183,7 @@ void AddAvatarParts(Database& db, int64_t playerId, Json& avatar) {
   for (int i = 0; i < 6; ++i) avatar[slots[i]] = worn ? ElementById(db, s.OptInt(i + 1)) : Json(nullptr);
 }
 
-void SaveAvatarPatch(Database& db, int64_t playerId, const Json& avatar) {
+void SaveAvatarPatch(Database& db, int64_t playerId, const Json& avatar, AvatarThumbnails* thumbnails) {
   if (!avatar.is_object()) throw HttpError{400, "\"avatar\" must be an object"};
   for (const char* key : kPatchKeys) {
     if (!avatar.contains(key)) throw HttpError{400, std::string("\"avatar.") + key + "\" is missing"};
@@ -219,21 +221,87 @@ void SaveAvatarPatch(Database& db, int64_t playerId, const Json& avatar) {
   }
   const std::string eyes = Upper(avatar["eyes_color"]), hair = Upper(avatar["hair_color"]),
                     mouth = Upper(avatar["mouth_color"]);
-  // The thumbnail's address follows its content, so a cached copy of the old one is never shown.
-  std::string key = std::to_string(gender) + ":" + std::to_string(baseId) + ":" + eyes + hair + mouth;
-  for (int64_t id : ids) key += ":" + std::to_string(id);
-  const std::string thumbnail =
-      "avatars/thumbnails/" + std::to_string(playerId) + "_" + Sha256Hex(key).substr(0, 16) + ".png";
   auto player = db.Prepare(
-      "UPDATE players SET gender = ?1, eyes_color = ?2, hair_color = ?3, mouth_color = ?4, avatar_thumbnail = ?5 "
-      "WHERE id = ?6");
-  player.Bind(1, gender).Bind(2, eyes).Bind(3, hair).Bind(4, mouth).Bind(5, thumbnail).Bind(6, playerId).Run();
+      "UPDATE players SET gender = ?1, eyes_color = ?2, hair_color = ?3, mouth_color = ?4 WHERE id = ?5");
+  player.Bind(1, gender).Bind(2, eyes).Bind(3, hair).Bind(4, mouth).Bind(5, playerId).Run();
   auto worn = db.Prepare(
       "INSERT OR REPLACE INTO player_avatars(player_id, base_id, cloth_id, eyes_id, face_id, gadget_id, hair_id, "
       "mouth_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   worn.Bind(1, playerId).Bind(2, baseId);
   for (int i = 0; i < 6; ++i) worn.Bind(3 + i, ids[i]);
   worn.Run();
+  if (thumbnails) {
+    UpdateAvatarThumbnail(db, *thumbnails, playerId);
+    return;
+  }
+  // Without a media folder no picture is drawn, but the address still follows the avatar's
+  // content, so a cached copy of the old one is never shown.
+  std::string key = std::to_string(gender) + ":" + std::to_string(baseId) + ":" + eyes + hair + mouth;
+  for (int64_t id : ids) key += ":" + std::to_string(id);
+  auto address = db.Prepare("UPDATE players SET avatar_thumbnail = ?1 WHERE id = ?2");
+  address.Bind(1, "avatars/thumbnails/" + std::to_string(playerId) + "_" + Sha256Hex(key).substr(0, 16) + ".png")
+      .Bind(2, playerId)
+      .Run();
+}
+
+std::vector<ThumbnailLayer> AvatarLayersOf(Database& db, int64_t playerId) {
+  // The client's stacking order, bottom first; eyes, mouth and hair with their tinted copy.
+  auto s = db.Prepare(
+      "SELECT body.image, cloth.image, head.image, face.image, eyes.image, p.eyes_color, mouth.image, "
+      "p.mouth_color, basehair.image, hair.image, p.hair_color, gadget.image "
+      "FROM player_avatars a JOIN players p ON p.id = a.player_id "
+      "LEFT JOIN avatar_bases b ON b.id = a.base_id "
+      "LEFT JOIN avatar_elements body ON body.id = b.body_id "
+      "LEFT JOIN avatar_elements head ON head.id = b.head_id "
+      "LEFT JOIN avatar_elements basehair ON basehair.id = b.hair_id "
+      "LEFT JOIN avatar_elements cloth ON cloth.id = a.cloth_id "
+      "LEFT JOIN avatar_elements face ON face.id = a.face_id "
+      "LEFT JOIN avatar_elements eyes ON eyes.id = a.eyes_id "
+      "LEFT JOIN avatar_elements mouth ON mouth.id = a.mouth_id "
+      "LEFT JOIN avatar_elements hair ON hair.id = a.hair_id "
+      "LEFT JOIN avatar_elements gadget ON gadget.id = a.gadget_id "
+      "WHERE a.player_id = ?1");
+  s.Bind(1, playerId);
+  std::vector<ThumbnailLayer> layers;
+  if (!s.Step()) return layers;
+  auto add = [&](int column, int tintColumn) {
+    if (s.IsNull(column)) return;
+    layers.push_back({s.Text(column), tintColumn < 0 || s.IsNull(tintColumn) ? "" : s.Text(tintColumn)});
+  };
+  add(0, -1);
+  add(1, -1);
+  add(2, -1);
+  add(3, -1);
+  add(4, 5);
+  add(6, 7);
+  add(8, -1);
+  add(9, 10);
+  add(11, -1);
+  return layers;
+}
+
+bool UpdateAvatarThumbnail(Database& db, AvatarThumbnails& thumbnails, int64_t playerId) {
+  const auto layers = AvatarLayersOf(db, playerId);
+  if (layers.empty()) return false;
+  std::string error;
+  const auto address = thumbnails.Render(layers, error);
+  if (!address) {
+    std::fprintf(stderr, "palmares-server: player %lld keeps the previous thumbnail: %s\n",
+                 static_cast<long long>(playerId), error.c_str());
+    return false;
+  }
+  auto update = db.Prepare("UPDATE players SET avatar_thumbnail = ?1 WHERE id = ?2");
+  update.Bind(1, *address).Bind(2, playerId).Run();
+  return true;
+}
+
+void SeedAvatarThumbnails(Database& db, AvatarThumbnails& thumbnails) {
+  std::vector<int64_t> ids;
+  auto s = db.Prepare("SELECT player_id FROM player_avatars ORDER BY player_id");
+  while (s.Step()) ids.push_back(s.Int(0));
+  int failed = 0;
+  for (int64_t id : ids) failed += UpdateAvatarThumbnail(db, thumbnails, id) ? 0 : 1;
+  if (failed > 0) std::fprintf(stderr, "palmares-server: %d seeded players keep their drawn thumbnail\n", failed);
 }
 
 void SeedAvatars(Database& db, bool incomplete) {

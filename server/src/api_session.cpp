@@ -4,6 +4,7 @@
 #include "server/src/api.h"
 #include "server/src/avatars.h"
 #include "server/src/crypto.h"
+#include "server/src/organisation_cache.h"
 #include "server/src/records.h"
 #include "server/src/text_fold.h"
 
@@ -162,7 +163,8 @@ void PatchPlayer(Call& call, int iterations) {
     }
   }
   // An avatar is saved whole: its eleven keys.
-  if (body.contains("avatar")) SaveAvatarPatch(call.db, id, body["avatar"]);
+  if (body.contains("avatar"))
+    SaveAvatarPatch(call.db, id, body["avatar"], call.state ? call.state->thumbnails : nullptr);
   tx.Commit();
   call.Ok(PlayerDetailsById(call.db, id));
 }

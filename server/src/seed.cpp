@@ -1,3 +1,4 @@
+#include "server/src/avatar_thumbnail.h"
 #include "server/src/avatars.h"
 #include "server/src/seed.h"
 
@@ -484,6 +485,10 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
   }
 
   SeedAvatars(db, o.incompleteAvatars);
+  if (!o.mediaDir.empty()) {
+    AvatarThumbnails thumbnails(o.mediaDir, o.mediaPath);
+    SeedAvatarThumbnails(db, thumbnails);
+  }
   tx.Commit();
   stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;

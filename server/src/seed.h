@@ -26,6 +26,10 @@ struct SeedOptions {
   bool social = true;  // conversations, battles and challenges of the demo accounts
   // The last player gets no avatar (null) and the one before an avatar without cloth.
   bool incompleteAvatars = false;
+  // With a media folder holding the catalogue's layer pictures (served under mediaPath), every
+  // seeded avatar gets its thumbnail drawn from them.
+  std::string mediaDir;
+  std::string mediaPath = "/media/";
 };
 
 // The full demo organisation of `palmares-server --seed`.

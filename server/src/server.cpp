@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "server/src/api.h"
+#include "server/src/avatar_thumbnail.h"
 #include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
@@ -32,6 +33,8 @@ bool Server::Open(std::string& error) {
         SeedOptions seed = DemoSeedOptions();
         seed.demoPassword = options_.demoPassword;
         seed.passwordIterations = options_.passwordIterations;
+        seed.mediaDir = options_.mediaDir;
+        seed.mediaPath = urls_.mediaPath;
         db_->ExecScript("PRAGMA synchronous = OFF");
         seedStats_ = SeedOrganisation(*db_, seed);
         db_->ExecScript("PRAGMA synchronous = NORMAL");
@@ -69,6 +72,7 @@ bool Server::Start(std::string& error) {
   if (!options_.mediaDir.empty()) {
     media_ = MediaFiles::Open(options_.mediaDir, urls_.mediaPath, error);
     if (!media_) return false;
+    thumbnails_ = std::make_unique<AvatarThumbnails>(options_.mediaDir, urls_.mediaPath);
   }
   // Answers leave in several writes; without this, delayed ACKs hold keep-alive clients ~40 ms.
   // Set before binding: accepted sockets take it from the listening one.
@@ -96,6 +100,7 @@ bool Server::Start(std::string& error) {
   router_ = std::make_unique<Router>(*db_, urls_, options_.host + ":" + std::to_string(port_));
   if (!state_) state_ = std::make_unique<ServerState>();
   state_->mediaBase = PublicOrigin() + urls_.mediaPath;
+  state_->thumbnails = thumbnails_.get();
   router_->state = state_.get();
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);

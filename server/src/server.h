@@ -26,6 +26,7 @@ class Server;
 
 namespace palmares::server {
 
+class AvatarThumbnails;
 class MediaFiles;
 class Router;
 struct ServerState;
@@ -65,6 +66,7 @@ class Server {
   std::unique_ptr<ServerState> state_;  // before router_: handlers reach it through the router
   std::unique_ptr<Router> router_;
   std::unique_ptr<MediaFiles> media_;  // with --media-dir
+  std::unique_ptr<AvatarThumbnails> thumbnails_;  // with --media-dir
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

@@ -1,7 +1,11 @@
 // The avatar catalogue, bases, random avatar and the save of a player's avatar.
 #include <unistd.h>
 
+#include <png.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "tests/server/api/server_fixture.h"
@@ -259,5 +263,144 @@ TEST(AvatarSeedUpgrade, AnOlderDemoDatabaseGetsAvatarsAndThemesOnTheNextSeed) {
   EXPECT_GT(count(again.Db(), "themes"), 0);
   std::filesystem::remove(path);
 }
+
+#ifdef PALMARES_DEMO_MEDIA_DIR
+// A server whose media folder is a copy of the demo avatar pictures, seeded with thumbnails.
+class AvatarThumbnailTest : public ServerTest {
+ public:
+  static void SetUpTestSuite() {
+    namespace fs = std::filesystem;
+    media_ = fs::temp_directory_path() / ("palmares-thumbs-test-" + std::to_string(::getpid()));
+    fs::remove_all(media_);
+    fs::create_directories(media_);
+    fs::copy(fs::path(PALMARES_DEMO_MEDIA_DIR) / "avatars", media_ / "avatars", fs::copy_options::recursive);
+    fs::remove_all(media_ / "avatars" / "thumbnails");
+    Options options;
+    options.port = 0;
+    options.passwordIterations = 1000;
+    options.mediaDir = media_.string();
+    server_ = std::make_unique<Server>(options);
+    std::string error;
+    ASSERT_TRUE(server_->Open(error)) << error;
+    SeedOptions seed = FixtureSeedOptions();
+    seed.mediaDir = media_.string();
+    SeedOrganisation(server_->Db(), seed);
+    ASSERT_TRUE(server_->Start(error)) << error;
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    std::filesystem::remove_all(media_);
+  }
+
+ protected:
+  struct Picture {
+    int status = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+  };
+  static Picture Decode(const std::string& bytes) {
+    Picture p;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return p;
+    png.format = PNG_FORMAT_RGBA;
+    p.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, p.rgba.data(), 0, nullptr)) return p;
+    p.width = static_cast<int>(png.width);
+    p.height = static_cast<int>(png.height);
+    return p;
+  }
+  // The media file at a thumbnail address (relative to the media folder), over HTTP.
+  static Picture Fetch(const std::string& address) {
+    httplib::Client client("127.0.0.1", Srv().Port());
+    auto res = client.Get(("/media/" + address).c_str());
+    Picture p = res && res->status == 200 ? Decode(res->body) : Picture{};
+    p.status = res ? res->status : 0;
+    return p;
+  }
+  static Picture LayerFile(const Json& element) {
+    std::ifstream file(media_.string() + "/" + element["image"].get<std::string>().substr(7), std::ios::binary);
+    return Decode(std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+  Json Save(const std::string& token, const Json& patch) {
+    Answer a = Patch("api/players/" + std::to_string(IdOf("AGENT01")) + "/", token, {{"avatar", patch}});
+    EXPECT_EQ(a.status, 200);
+    return a.body["avatar"];
+  }
+  static Json PatchOf(const Json& avatar) {
+    Json patch = {{"gender", avatar["gender"]},       {"eyes_color", avatar["eyes_color"]},
+                  {"mouth_color", avatar["mouth_color"]}, {"hair_color", avatar["hair_color"]},
+                  {"base_id", avatar["base"]["id"]}};
+    for (const char* slot : {"face", "eyes", "mouth", "hair", "gadget", "cloth"})
+      patch[std::string(slot) + "_id"] = avatar[slot]["id"];
+    return patch;
+  }
+  static inline std::filesystem::path media_;
+};
+
+TEST_F(AvatarThumbnailTest, SeededAndSavedThumbnailsAreDrawnFromTheAvatarsLayers) {
+  const std::string token = Login("AGENT01");
+  const Json me = Get("api/me/", token).body["avatar"];
+  const std::string seeded = me["thumbnail"];
+  ASSERT_TRUE(seeded.starts_with("avatars/thumbnails/")) << seeded;
+  EXPECT_EQ(Fetch(seeded).width, 256);
+
+  Json patch = PatchOf(me);
+  struct Case {
+    const char* hair;
+  } cases[] = {{"A52A2A"}, {"2E8B57"}};
+  std::set<std::string> addresses = {seeded};
+  std::vector<std::string> saved;
+  for (const Case& c : cases) {
+    patch["hair_color"] = c.hair;
+    const std::string address = Save(token, patch)["thumbnail"];
+    EXPECT_TRUE(addresses.insert(address).second) << c.hair << ": a new colour, a new address";
+    saved.push_back(address);
+    const Picture thumb = Fetch(address);
+    ASSERT_EQ(thumb.status, 200) << address;
+    ASSERT_EQ(thumb.width, 256);
+    ASSERT_EQ(thumb.height, 256);
+    // Where the hair is opaque and no gadget covers it, the thumbnail shows the hair's light
+    // grey multiplied by the chosen colour.
+    const Picture hair = LayerFile(me["hair"]), gadget = LayerFile(me["gadget"]);
+    ASSERT_EQ(hair.width, 256);
+    const unsigned tint = std::stoul(c.hair, nullptr, 16);
+    const int rgb[3] = {static_cast<int>(tint >> 16) & 0xFF, static_cast<int>(tint >> 8) & 0xFF,
+                        static_cast<int>(tint) & 0xFF};
+    int checked = 0;
+    for (size_t i = 0; i < hair.rgba.size(); i += 4) {
+      if (hair.rgba[i + 3] != 255 || gadget.rgba[i + 3] != 0) continue;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(thumb.rgba[i + k], hair.rgba[i + k] * rgb[k] / 255, 2) << i / 4;
+      if (++checked == 200) break;
+    }
+    EXPECT_GT(checked, 0);
+  }
+  // The same avatar again: the same address.
+  patch["hair_color"] = cases[0].hair;
+  EXPECT_EQ(Save(token, patch)["thumbnail"], saved.front());
+  patch["hair_color"] = me["hair_color"];
+  EXPECT_EQ(Save(token, patch)["thumbnail"], seeded);
+}
+
+TEST_F(AvatarThumbnailTest, AMissingLayerKeepsThePreviousThumbnail) {
+  const std::string token = Login("AGENT01");
+  const Json me = Get("api/me/", token).body["avatar"];
+  const std::string before = me["thumbnail"];
+  // Another face, whose picture is gone.
+  const std::string gender = std::to_string(me["gender"].get<int>());
+  const Json faces = Get("api/avatar/customizations/?type=2&gender=" + gender, token).body;
+  Json other;
+  for (const Json& face : faces["results"])
+    if (face["id"] != me["face"]["id"]) other = face;
+  ASSERT_TRUE(other.is_object());
+  std::filesystem::remove(media_.string() + "/" + other["image"].get<std::string>().substr(7));
+  Json patch = PatchOf(me);
+  patch["face_id"] = other["id"];
+  const Json saved = Save(token, patch);
+  EXPECT_EQ(saved["face"]["id"], other["id"]);
+  EXPECT_EQ(saved["thumbnail"], before);
+  EXPECT_EQ(Fetch(before).status, 200);
+}
+#endif
 
 }  // namespace palmares::server::testing
