@@ -31,6 +31,7 @@ struct Rng {
   int Between(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
 };
 
+// Male and female first names alternate (a player's gender follows the name: 0 male, 1 female).
 const char* const kFirstNames[] = {
     "Camille", "Léa", "Hugo", "Chloé", "Lucas", "Manon", "Théo", "Inès", "Louis", "Jade", "Gabriel", "Zoé",
     "Arthur", "Emma", "Jules", "Océane", "Raphaël", "Anaïs", "Nathan", "Élise", "Maxime", "Margaux", "Noé",
@@ -242,7 +243,8 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
   for (size_t i = 0; i < plan.size(); ++i) {
     const PlayerPlan& p = plan[i];
     const int64_t id = static_cast<int64_t>(i) + 1;
-    const std::string first = kFirstNames[(i * 7 + 3) % std::size(kFirstNames)];
+    const size_t firstIndex = (i * 7 + 3) % std::size(kFirstNames);
+    const std::string first = kFirstNames[firstIndex];
     const std::string last = kLastNames[(i * 13 + 5) % std::size(kLastNames)];
     const bool isDemo = std::find(std::begin(demo), std::end(demo), p.username) != std::end(demo);
     skill[id] = 0.75 + 0.5 * rng.Unit();
@@ -268,7 +270,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     p.unit ? player.Bind(20, p.unit) : player.BindNull(20);
     p.center ? player.Bind(21, p.center) : player.BindNull(21);
     player.Bind(22, rng.Between(0, 3)).Bind(23, p.role >= 2 ? 500 * (p.role - 1) : 0);
-    player.Bind(24, "avatars/thumbnail_" + std::to_string(id % 12 + 1) + ".png").Bind(25, static_cast<int>(i % 2));
+    player.Bind(24, "avatars/thumbnail_" + std::to_string(id % 12 + 1) + ".png").Bind(25, static_cast<int>(firstIndex % 2));  // the list alternates male, female
     player.Run();
     // Owners of the entities they manage.
     const char* owner = p.role == 2 ? "UPDATE teams SET owner_id = ?1 WHERE id = ?2"

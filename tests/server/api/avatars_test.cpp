@@ -55,6 +55,29 @@ TEST_F(AvatarApiTest, EveryPlayerStartsWithACompleteAvatar) {
   EXPECT_EQ(avatar["base"]["color"].get<std::string>().size(), 6u);
 }
 
+// A seeded player's gender, and so the avatar drawn for them, follows their first name.
+TEST_F(AvatarApiTest, SeededGendersFollowTheFirstNames) {
+  const std::set<std::string> female = {"Léa", "Chloé", "Manon", "Inès", "Jade", "Zoé", "Emma", "Océane"};
+  const std::set<std::string> male = {"Hugo", "Lucas", "Théo", "Louis", "Gabriel", "Arthur", "Jules", "Nathan"};
+  auto s = server_->Db().Prepare("SELECT first_name, gender FROM players");
+  int checked = 0;
+  while (s.Step()) {
+    const std::string first = s.Text(0);
+    if (female.count(first)) {
+      EXPECT_EQ(s.Int(1), 1) << first;
+    }
+    if (male.count(first)) {
+      EXPECT_EQ(s.Int(1), 0) << first;
+    }
+    checked += female.count(first) + male.count(first);
+  }
+  EXPECT_GT(checked, 10);
+  auto agent = server_->Db().Prepare("SELECT first_name FROM players WHERE username = 'AGENT01'");
+  ASSERT_TRUE(agent.Step());
+  EXPECT_EQ(agent.Text(0), "Chloé");
+  EXPECT_EQ(me["avatar"]["gender"].get<int>(), 1);  // the avatar she is seeded with
+}
+
 TEST_F(AvatarApiTest, CatalogueListsOneTypeOfOneGenderOrBothAndIdsAreUniqueAcrossTypes) {
   std::set<int64_t> ids;
   for (int type = 0; type <= 5; ++type) {
