@@ -45,6 +45,16 @@ void PushColourBlock(const engine::media::Color32 (&px)[16], const int (&lo)[4],
   for (int k = 0; k < 4; ++k) out.push_back(uint8_t(indices >> (8 * k)));
 }
 
+// The 4 x 4 block at (bx, by) and the per-channel minimum and maximum of r, g, b, a.
+void GatherBlock(const engine::media::Image& img, int bx, int by, engine::media::Color32 px[16], int lo[4], int hi[4]) {
+  for (int k = 0; k < 4; ++k) lo[k] = 255, hi[k] = 0;
+  for (int i = 0; i < 16; ++i) {
+    px[i] = img.At(bx * 4 + i % 4, by * 4 + i / 4);
+    const int ch[4] = {px[i].r, px[i].g, px[i].b, px[i].a};
+    for (int k = 0; k < 4; ++k) lo[k] = std::min(lo[k], ch[k]), hi[k] = std::max(hi[k], ch[k]);
+  }
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeDxt5TopDown(const engine::media::Image& img) {
@@ -53,12 +63,8 @@ std::vector<uint8_t> EncodeDxt5TopDown(const engine::media::Image& img) {
   for (int by = 0; by < img.height / 4; ++by) {
     for (int bx = 0; bx < img.width / 4; ++bx) {
       engine::media::Color32 px[16];
-      int lo[4] = {255, 255, 255, 255}, hi[4] = {0, 0, 0, 0};
-      for (int i = 0; i < 16; ++i) {
-        px[i] = img.At(bx * 4 + i % 4, by * 4 + i / 4);
-        const int ch[4] = {px[i].r, px[i].g, px[i].b, px[i].a};
-        for (int k = 0; k < 4; ++k) lo[k] = std::min(lo[k], ch[k]), hi[k] = std::max(hi[k], ch[k]);
-      }
+      int lo[4], hi[4];
+      GatherBlock(img, bx, by, px, lo, hi);
       // Alpha: a0 > a1 selects the eight-value ramp.
       uint8_t a0 = uint8_t(hi[3]), a1 = uint8_t(lo[3]);
       uint64_t alphaBits = 0;
@@ -87,12 +93,8 @@ std::vector<uint8_t> EncodeDxt1TopDown(const engine::media::Image& img) {
   for (int by = 0; by < img.height / 4; ++by) {
     for (int bx = 0; bx < img.width / 4; ++bx) {
       engine::media::Color32 px[16];
-      int lo[4] = {255, 255, 255, 255}, hi[4] = {0, 0, 0, 0};
-      for (int i = 0; i < 16; ++i) {
-        px[i] = img.At(bx * 4 + i % 4, by * 4 + i / 4);
-        const int ch[3] = {px[i].r, px[i].g, px[i].b};
-        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], ch[k]), hi[k] = std::max(hi[k], ch[k]);
-      }
+      int lo[4], hi[4];
+      GatherBlock(img, bx, by, px, lo, hi);
       PushColourBlock(px, lo, hi, out);
     }
   }
