@@ -49,6 +49,56 @@ inline std::string PngOf(const engine::media::Image& top) {
   return Str(bytes);
 }
 
+// Files served by path, each with its content type; an answer to the held path waits until
+// Release(). Thread-safe: the server's threads call Serve, the test the rest.
+class HeldFiles {
+ public:
+  void Put(const std::string& path, std::string body, std::string type = "image/png") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_[path] = {std::move(body), std::move(type)};
+  }
+  void Remove(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_.erase(path);
+  }
+  // Answers to this path wait until Release().
+  void Hold(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = path;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_.clear();
+    }
+    wake_.notify_all();
+  }
+  // Waits while the request's path is held, then answers its file or 404 "not here".
+  void Serve(const httplib::Request& req, httplib::Response& res) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [&] { return held_.empty() || held_ != req.path; });
+    auto it = files_.find(req.path);
+    if (it == files_.end()) {
+      res.status = 404;
+      res.set_content("not here", "text/plain");
+      return;
+    }
+    res.set_content(it->second.first, it->second.second);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::map<std::string, std::pair<std::string, std::string>> files_;
+  std::string held_;
+};
+
+// DDS file bytes (DXT5) of a block-uniform picture given top row first.
+inline std::string DdsOf(const engine::media::Image& top) {
+  auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, top.width, top.height, Dxt5TopDown(top));
+  return Str(dds);
+}
+
 class MediaServer {
  public:
   MediaServer()
@@ -59,46 +109,25 @@ class MediaServer {
   ~MediaServer() { Release(); }
 
   void Put(const std::string& path, std::string body, std::string type = "image/png") {
-    std::lock_guard<std::mutex> lock(mutex);
-    files[path] = {std::move(body), std::move(type)};
+    files.Put(path, std::move(body), std::move(type));
   }
   // Answers to this path wait until Release().
-  void Hold(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex);
-    held = path;
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      held.clear();
-    }
-    wake.notify_all();
-  }
+  void Hold(const std::string& path) { files.Hold(path); }
+  void Release() { files.Release(); }
   std::string Base() const { return server.Base(); }
   std::vector<datatest::Seen> Requests() const { return server.Requests(); }
 
  private:
   void Answer(const httplib::Request& req, httplib::Response& res) {
-    std::unique_lock<std::mutex> lock(mutex);
-    wake.wait(lock, [&] { return held.empty() || held != req.path; });
     if (req.path == "/redirect-to-file") {
       res.status = 302;
       res.set_header("Location", "file:///etc/passwd");
       return;
     }
-    auto it = files.find(req.path);
-    if (it == files.end()) {
-      res.status = 404;
-      res.set_content("not here", "text/plain");
-      return;
-    }
-    res.set_content(it->second.first, it->second.second);
+    files.Serve(req, res);
   }
 
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::map<std::string, std::pair<std::string, std::string>> files;
-  std::string held;
+  HeldFiles files;
   datatest::TestServer server;  // last: stops first
 };
 

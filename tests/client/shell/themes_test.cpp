@@ -29,6 +29,7 @@
 #include "engine/media/image.h"
 #include "engine/ui/image.h"
 #include "engine/ui/transform.h"
+#include "tests/client/media/media_test_support.h"
 #include "tests/client/shell/app_harness.h"
 #include "tests/support/seeded_server.h"
 
@@ -128,26 +129,8 @@ engine::media::Image SheetPicture(int theme) {
   return top;
 }
 
-std::string Png(const engine::media::Image& top) {
-  std::vector<uint8_t> bytes;
-  engine::media::EncodePng(top.FlippedRows(), bytes);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// DXT5 blocks of a block-uniform picture, top row first.
-std::string Dds(const engine::media::Image& top) {
-  std::vector<uint8_t> blocks;
-  for (int by = 0; by < top.height / 4; ++by)
-    for (int bx = 0; bx < top.width / 4; ++bx) {
-      auto c = top.At(bx * 4, by * 4);
-      uint16_t rgb = uint16_t((c.r * 31 + 127) / 255 << 11 | (c.g * 63 + 127) / 255 << 5 | (c.b * 31 + 127) / 255);
-      const uint8_t block[16] = {255, 255, 0, 0, 0, 0, 0, 0, uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb),
-                                 uint8_t(rgb >> 8), 0, 0, 0, 0};
-      blocks.insert(blocks.end(), block, block + 16);
-    }
-  auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, top.width, top.height, blocks);
-  return std::string(dds.begin(), dds.end());
-}
+using mediatest::DdsOf;
+using mediatest::PngOf;
 
 // The fifteen slots in a 4 x 4 grid; `withBackground` keeps the Background frame.
 // Each theme's frames have their own pivot (x = (theme + 1) / 4), so a sprite tells its theme.
@@ -185,10 +168,10 @@ class ThemeFront {
     for (int i = 0; i < 3; ++i) {
       const ThemeSpec& t = kThemes[i];
       std::string dir = std::string("/media/themes/") + t.key + "/";
-      files_[dir + "atlas.json"] = Atlas(t.atlasBackground, i);
-      files_[dir + (t.dds ? "sheet.dds" : "sheet.png")] = t.dds ? Dds(SheetPicture(i)) : Png(SheetPicture(i));
-      files_[dir + "bg.png"] = Png(small);
-      files_[dir + "icon.png"] = Png(small);
+      Put(dir + "atlas.json", Atlas(t.atlasBackground, i));
+      Put(dir + (t.dds ? "sheet.dds" : "sheet.png"), t.dds ? DdsOf(SheetPicture(i)) : PngOf(SheetPicture(i)));
+      Put(dir + "bg.png", PngOf(small));
+      Put(dir + "icon.png", PngOf(small));
     }
     server_.Get(R"(/media/themes/.*)", [this](const httplib::Request& q, httplib::Response& r) { File(q, r); });
     server_.Get("/api/themes/", [this](const httplib::Request& q, httplib::Response& r) {
@@ -228,22 +211,13 @@ class ThemeFront {
     }
     return json + "]";
   }
+  // A file of the theme folders (none: it answers 404).
   void Put(const std::string& path, std::optional<std::string> body) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (body) files_[path] = *body;
-    else files_.erase(path);
+    if (body) files_.Put(path, *body, path.ends_with(".json") ? "application/json" : "image/png");
+    else files_.Remove(path);
   }
-  void Hold(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ = path;
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      held_.clear();
-    }
-    wake_.notify_all();
-  }
+  void Hold(const std::string& path) { files_.Hold(path); }
+  void Release() { files_.Release(); }
   int Count(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;
@@ -265,15 +239,8 @@ class ThemeFront {
     seen_.push_back(path);
   }
   void File(const httplib::Request& q, httplib::Response& r) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    seen_.push_back(q.path);
-    wake_.wait(lock, [&] { return held_ != q.path; });
-    auto it = files_.find(q.path);
-    if (it == files_.end()) {
-      r.status = 404;
-      return;
-    }
-    r.set_content(it->second, q.path.ends_with(".json") ? "application/json" : "image/png");
+    Seen(q.path);
+    files_.Serve(q, r);
   }
   void Pass(const httplib::Request& q, httplib::Response& r) {
     httplib::Client client("127.0.0.1", seeded_->Port());
@@ -297,9 +264,7 @@ class ThemeFront {
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::map<std::string, std::string> files_;
-  std::string held_;
+  mediatest::HeldFiles files_;
   std::vector<std::string> seen_;
 };
 
@@ -554,7 +519,7 @@ TEST_F(ThemesAppTest, AChainThatFailsKeepsTheSkinFreesItsDownloadsAndLowersTheSp
       {"background missing", "/media/themes/sable/bg.png", std::nullopt, -1},
       {"a file:// atlas", "", std::nullopt, 2},
   };
-  const std::string atlas = Atlas(false, 2), sheet = Png(SheetPicture(2)), bg = Png(engine::media::Image(8, 8, {1, 2, 3, 255}));
+  const std::string atlas = Atlas(false, 2), sheet = PngOf(SheetPicture(2)), bg = PngOf(engine::media::Image(8, 8, {1, 2, 3, 255}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     front.Put("/media/themes/sable/atlas.json", atlas);
