@@ -165,7 +165,7 @@ CREATE TABLE IF NOT EXISTS player_pokes (
 
 CREATE TABLE IF NOT EXISTS conversations (
   id INTEGER PRIMARY KEY,
-  target_type TEXT NOT NULL,        -- player, team, unit, center
+  target_type TEXT NOT NULL,        -- player, team, unit, center, national
   target_id INTEGER NOT NULL,
   creator_id INTEGER NOT NULL REFERENCES players(id),
   read_only INTEGER NOT NULL DEFAULT 0
@@ -176,6 +176,7 @@ CREATE TABLE IF NOT EXISTS conversation_members (
   player_id INTEGER NOT NULL REFERENCES players(id),
   last_read_id INTEGER NOT NULL DEFAULT 0,
   hidden INTEGER NOT NULL DEFAULT 0,
+  hidden_before INTEGER NOT NULL DEFAULT 0,  -- messages up to this id were deleted by the player
   PRIMARY KEY (conversation_id, player_id)
 );
 CREATE INDEX IF NOT EXISTS conversation_members_player ON conversation_members(player_id);

@@ -111,20 +111,22 @@ Json BattleJson(Database& db, int64_t id) {
   out["status"] = b.status;
   out["start_date"] = b.start;
   out["end_date"] = b.end;
-  out["winner"] = s.Int(0);
+  // Keys without a value are left out ("winner" of an undecided battle or a draw, the times
+  // not reached yet, no stake): a reader that does not take null then still reads the battle.
+  if (s.Int(0) != 0) out["winner"] = s.Int(0);
   const bool counted = b.status == kAccepted || b.status == kFinished;
   auto a = counted ? SideFigures(db, b.team, b.team ? *b.challengerTeam : *b.challengerPlayer, b.gauge, b.start, b.end)
                    : std::pair<double, double>{0, 0};
   auto c = counted ? SideFigures(db, b.team, b.team ? *b.challengedTeam : *b.challengedPlayer, b.gauge, b.start, b.end)
                    : std::pair<double, double>{0, 0};
   out["challenger_value"] = a.first;
-  out["challenger_total_value"] = counted ? Json(a.second) : Json(nullptr);
+  if (counted) out["challenger_total_value"] = a.second;
   out["challenged_value"] = c.first;
-  out["challenged_total_value"] = counted ? Json(c.second) : Json(nullptr);
+  if (counted) out["challenged_total_value"] = c.second;
   out["sent_time"] = s.Text(1);
-  out["responded_time"] = OptJson(s.OptText(2));
-  out["resolved_time"] = OptJson(s.OptText(3));
-  out["token"] = OptJson(s.OptInt(4));
+  if (auto t = s.OptText(2)) out["responded_time"] = *t;
+  if (auto t = s.OptText(3)) out["resolved_time"] = *t;
+  if (auto t = s.OptInt(4)) out["token"] = *t;
   return out;
 }
 
@@ -134,10 +136,24 @@ int64_t OwnedTeam(Database& db, int64_t player) {
   return s.Step() ? s.Int(0) : 0;
 }
 
-bool Exists(Database& db, const char* table, int64_t id) {
-  auto s = db.Prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1");
+bool Exists(Database& db, const char* table, int64_t id, bool enabledOnly = false) {
+  auto s = db.Prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1" + (enabledOnly ? " AND enabled = 1" : ""));
   s.Bind(1, id);
   return s.Step();
+}
+
+constexpr int kMaxBattleDays = 93;
+
+int DaysBetween(const std::string& from, const std::string& to) {
+  auto serial = [](const std::string& day) {
+    std::tm tm{};
+    tm.tm_year = std::stoi(day.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(day.substr(5, 2)) - 1;
+    tm.tm_mday = std::stoi(day.substr(8, 2));
+    tm.tm_hour = 12;
+    return static_cast<long long>(timegm(&tm) / 86400);
+  };
+  return static_cast<int>(serial(to) - serial(from));
 }
 
 }  // namespace
@@ -148,21 +164,29 @@ void CreateBattle(Call& call, bool team) {
   const std::string start = call.DateField("start_date");
   const std::string end = call.DateField("end_date");
   const std::optional<int64_t> token = call.OptIntField("token");
-  if (token && (*token < 0 || *token > 4)) throw HttpError{400, "\"token\" must be a colour 0 to 4"};
-  if (!(start < end)) throw HttpError{400, "\"start_date\" must come before \"end_date\""};
-  if (!Exists(call.db, "gauges", gauge)) throw HttpError{400, "unknown gauge"};
-  if (!Exists(call.db, team ? "teams" : "players", target)) throw HttpError{400, team ? "unknown team" : "unknown player"};
+  if (token && (*token < 0 || *token > 4)) throw HttpError{400, "« token » doit être une couleur de 0 à 4."};
+  if (start < Today()) throw HttpError{400, "Le duel ne peut pas commencer avant aujourd'hui."};
+  if (!(start < end)) throw HttpError{400, "La fin du duel doit suivre son début."};
+  if (DaysBetween(start, end) > kMaxBattleDays) throw HttpError{400, "Un duel dure au plus 93 jours."};
+  if (!Exists(call.db, "gauges", gauge)) throw HttpError{400, "Jauge inconnue."};
+  if (!Exists(call.db, team ? "teams" : "players", target)) {
+    throw HttpError{400, team ? "Équipe inconnue." : "Joueur inconnu."};
+  }
+  if (!Exists(call.db, team ? "teams" : "players", target, true)) {
+    throw HttpError{400, team ? "Cette équipe est désactivée." : "Ce compte est désactivé."};
+  }
   auto insert = call.db.Prepare(
       "INSERT INTO battles(kind, challenger_player_id, challenged_player_id, challenger_team_id, challenged_team_id, "
       "gauge_id, status, start_date, end_date, sent_time, token) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, ?10)");
   insert.Bind(1, team ? "team" : "player");
   if (team) {
     const int64_t mine = OwnedTeam(call.db, call.me);
-    if (mine == 0) throw HttpError{403, "only a team's owner may challenge for it"};
-    if (mine == target) throw HttpError{400, "a team cannot challenge itself"};
+    if (mine == 0) throw HttpError{403, "Seul le responsable d'une équipe la lance dans un duel."};
+    if (mine == target) throw HttpError{400, "Une équipe ne peut pas se défier elle-même."};
     insert.BindNull(2).BindNull(3).Bind(4, mine).Bind(5, target);
   } else {
-    if (target == call.me) throw HttpError{400, "a player cannot challenge themself"};
+    if (target == call.me) throw HttpError{400, "Vous ne pouvez pas vous défier vous-même."};
+    if (!Exists(call.db, "players", call.me, true)) throw HttpError{403, "Votre compte est désactivé."};
     insert.Bind(2, call.me).Bind(3, target).BindNull(4).BindNull(5);
   }
   insert.Bind(6, gauge).Bind(7, start).Bind(8, end).Bind(9, NowIso()).Bind(10, token).Run();
@@ -183,9 +207,9 @@ int SideOf(Database& db, const BattleRow& b, int64_t player) {
 
 void Act(Call& call, bool team, const std::string& action) {
   auto b = LoadBattle(call.db, call.IdArg());
-  if (!b || b->team != team) throw HttpError{404, "battle not found"};
+  if (!b || b->team != team) throw HttpError{404, "Duel introuvable."};
   const int side = SideOf(call.db, *b, call.me);
-  if (side == 0) throw HttpError{403, "not your battle"};
+  if (side == 0) throw HttpError{403, "Ce duel ne vous concerne pas."};
   if (action == "mask") {
     auto u = call.db.Prepare(side == 1 ? "UPDATE battles SET masked_by_challenger = 1 WHERE id = ?1"
                                        : "UPDATE battles SET masked_by_challenged = 1 WHERE id = ?1");
@@ -193,12 +217,15 @@ void Act(Call& call, bool team, const std::string& action) {
   } else {
     int next = 0;
     if (action == "accept" || action == "reject") {
-      if (side != 2) throw HttpError{403, "only the challenged side may answer"};
-      if (b->status != kPending) throw HttpError{409, "the battle is no longer pending"};
+      if (side != 2) throw HttpError{403, "Seul le camp défié répond au duel."};
+      if (b->status != kPending) throw HttpError{409, "Ce duel n'attend plus de réponse."};
       next = action == "accept" ? kAccepted : kRejected;
     } else {
-      if (side != 1) throw HttpError{403, "only the challenger may cancel"};
-      if (b->status != kPending && b->status != kAccepted) throw HttpError{409, "the battle can no longer be canceled"};
+      if (side != 1) throw HttpError{403, "Seul le lanceur du duel peut l'annuler."};
+      // Pending, or accepted but not started yet.
+      if (b->status != kPending && !(b->status == kAccepted && b->start > Today())) {
+        throw HttpError{409, "Ce duel ne peut plus être annulé."};
+      }
       next = kCanceled;
     }
     auto u = call.db.Prepare("UPDATE battles SET status = ?2, responded_time = ?3 WHERE id = ?1");

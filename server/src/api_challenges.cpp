@@ -48,7 +48,7 @@ Json ChallengeJson(Database& db, int64_t id, int64_t viewer) {
   auto w = db.Prepare("SELECT 1 FROM challenge_winners WHERE challenge_id = ?1 AND player_id = ?2");
   w.Bind(1, id).Bind(2, viewer);
   const std::string type = s.Text(0);
-  return {{"id", id},
+  Json out{{"id", id},
           {"target_name", TargetName(db, LevelOf(type), s.Int(1))},
           {"target_type", type},
           {"name", s.Text(2)},
@@ -65,6 +65,8 @@ Json ChallengeJson(Database& db, int64_t id, int64_t viewer) {
           {"player_coin_reward", s.Int(13)},
           {"is_winner", w.Step()},
           {"gauges", gauges}};
+  if (out["resolved_time"].is_null()) out.erase("resolved_time");  // not resolved: no key rather than null
+  return out;
 }
 
 }  // namespace
@@ -101,10 +103,10 @@ std::vector<int64_t> ParseGaugeList(Database& db, const std::string& text) {
   auto flush = [&] {
     if (current.empty()) return;
     auto id = ParseInt64(current);
-    if (!id || *id <= 0) throw HttpError{400, "\"gauges\" must be gauge ids separated by commas"};
+    if (!id || *id <= 0) throw HttpError{400, "« gauges » doit être une liste d'identifiants de jauges séparés par des virgules."};
     auto s = db.Prepare("SELECT 1 FROM gauges WHERE id = ?1");
     s.Bind(1, *id);
-    if (!s.Step()) throw HttpError{400, "unknown gauge " + current};
+    if (!s.Step()) throw HttpError{400, "Jauge inconnue : " + current + "."};
     if (std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(*id);
     current.clear();
   };
@@ -133,17 +135,30 @@ void CreateChallenge(Call& call) {
   const int64_t maxWinners = call.OptIntField("max_winners").value_or(0);
   const int64_t objective = call.OptIntField("objective").value_or(0);
   const std::string reward = call.Field("reward").value_or("");
-  if (name.empty() || name.size() > 200) throw HttpError{400, "\"name\" must have 1 to 200 characters"};
-  if (description.size() > 2000 || reward.size() > 500) throw HttpError{400, "text too long"};
-  if (level < 0) throw HttpError{400, "\"target_type\" must be player, team, unit, center or national"};
-  if (!(start < end)) throw HttpError{400, "\"start_date\" must come before \"end_date\""};
-  if (coinReward < 0 || maxWinners < 0 || objective < 0) throw HttpError{400, "amounts cannot be negative"};
+  if (name.empty() || name.size() > 200) throw HttpError{400, "Le nom du défi doit compter de 1 à 200 caractères."};
+  if (description.size() > 2000 || reward.size() > 500) throw HttpError{400, "Le texte du défi est trop long."};
+  for (const std::string* text : {&name, &description, &reward}) {
+    for (unsigned char c : *text) {
+      if (c < 0x20 || c == 0x7f || c == '<' || c == '>') {
+        throw HttpError{400, "Le défi contient un caractère interdit (contrôle, « < » ou « > »)."};
+      }
+    }
+  }
+  if (level < 0) throw HttpError{400, "« target_type » doit valoir player, team, unit, center ou national."};
+  if (!(start < end)) throw HttpError{400, "La fin du défi doit suivre son début."};
+  if (coinReward < 0 || maxWinners < 0 || objective < 0) throw HttpError{400, "Les montants ne peuvent pas être négatifs."};
   std::vector<int64_t> gauges = ParseGaugeList(call.db, call.Field("gauges").value_or(""));
-  if (level < 4 && TargetName(call.db, level, target).empty()) throw HttpError{400, "unknown target"};
+  if (gauges.empty() || gauges.size() > 5) throw HttpError{400, "Un défi porte sur 1 à 5 jauges."};
+  if (level < 4 && TargetName(call.db, level, target).empty()) throw HttpError{400, "Cible inconnue."};
   // Managers set challenges inside what they manage; only the boss for the whole organisation.
   Placement me = PlacementOf(call.db, call.me);
   if (me.role < 2 || (level == 4 && me.role < 5) || (level < 4 && !InScopeOf(call.db, call.me, level, target))) {
-    throw HttpError{403, "you may not set a challenge for this target"};
+    throw HttpError{403, "Vous ne pouvez pas lancer de défi pour cette cible."};
+  }
+  auto budget = call.db.Prepare("SELECT challenge_budget FROM players WHERE id = ?1");
+  budget.Bind(1, call.me);
+  if (budget.Step() && coinReward > budget.Int(0)) {
+    throw HttpError{400, "La récompense dépasse votre budget de défis (" + std::to_string(budget.Int(0)) + " pièces)."};
   }
   Transaction tx(call.db);
   auto insert = call.db.Prepare(
@@ -166,8 +181,8 @@ void MaskChallenge(Call& call) {
   const int64_t id = call.IdArg();
   auto s = call.db.Prepare("SELECT 1 FROM challenges WHERE id = ?1");
   s.Bind(1, id);
-  if (!s.Step()) throw HttpError{404, "challenge not found"};
-  if (!Visible(call.db, id, call.me)) throw HttpError{403, "not your challenge"};
+  if (!s.Step()) throw HttpError{404, "Défi introuvable."};
+  if (!Visible(call.db, id, call.me)) throw HttpError{403, "Ce défi ne vous concerne pas."};
   auto mask = call.db.Prepare("INSERT OR IGNORE INTO challenge_masks(challenge_id, player_id) VALUES (?1, ?2)");
   mask.Bind(1, id).Bind(2, call.me).Run();
   call.Ok(ChallengeJson(call.db, id, call.me));

@@ -8,25 +8,8 @@ namespace api {
 
 namespace {
 
-Json ConversationJson(Database& db, int64_t id, int64_t viewer) {
-  auto c = db.Prepare(
-      "SELECT c.read_only, c.creator_id, m.last_read_id FROM conversations c "
-      "LEFT JOIN conversation_members m ON m.conversation_id = c.id AND m.player_id = ?2 WHERE c.id = ?1");
-  c.Bind(1, id).Bind(2, viewer);
-  if (!c.Step()) return nullptr;
-  const bool readOnly = c.Int(0) != 0 && c.Int(1) != viewer;
-  const int64_t lastRead = c.Int(2);
-  Json participants = Json::array();
-  auto members = db.Prepare("SELECT player_id FROM conversation_members WHERE conversation_id = ?1 ORDER BY player_id");
-  members.Bind(1, id);
-  std::vector<int64_t> ids;
-  while (members.Step()) ids.push_back(members.Int(0));
-  for (int64_t p : ids) participants.push_back(ParticipantById(db, p));
-  auto unread = db.Prepare("SELECT COUNT(*) FROM messages WHERE conversation_id = ?1 AND id > ?2 AND sender_id <> ?3");
-  unread.Bind(1, id).Bind(2, lastRead).Bind(3, viewer);
-  unread.Step();
-  return {{"id", id}, {"participants", participants}, {"read", unread.Int(0) == 0}, {"read_only", readOnly}};
-}
+constexpr size_t kMaxConversationsAsked = 50;
+constexpr size_t kMaxMessageLength = 1000;  // characters, not bytes
 
 Json MessageJson(Database& db, int64_t id) {
   auto m = db.Prepare("SELECT sender_id, text, date, conversation_id FROM messages WHERE id = ?1");
@@ -39,14 +22,41 @@ Json MessageJson(Database& db, int64_t id) {
           {"conversation", m.Int(3)}};
 }
 
+Json ConversationJson(Database& db, int64_t id, int64_t viewer) {
+  auto c = db.Prepare(
+      "SELECT c.read_only, c.creator_id, m.last_read_id, m.hidden_before FROM conversations c "
+      "LEFT JOIN conversation_members m ON m.conversation_id = c.id AND m.player_id = ?2 WHERE c.id = ?1");
+  c.Bind(1, id).Bind(2, viewer);
+  if (!c.Step()) return nullptr;
+  const bool readOnly = c.Int(0) != 0 && c.Int(1) != viewer;
+  const int64_t lastRead = c.Int(2);
+  const int64_t hiddenBefore = c.Int(3);
+  Json participants = Json::array();
+  auto members = db.Prepare("SELECT player_id FROM conversation_members WHERE conversation_id = ?1 ORDER BY player_id");
+  members.Bind(1, id);
+  std::vector<int64_t> ids;
+  while (members.Step()) ids.push_back(members.Int(0));
+  for (int64_t p : ids) participants.push_back(ParticipantById(db, p));
+  auto unread = db.Prepare("SELECT COUNT(*) FROM messages WHERE conversation_id = ?1 AND id > ?2 AND sender_id <> ?3");
+  unread.Bind(1, id).Bind(2, lastRead).Bind(3, viewer);
+  unread.Step();
+  Json out{{"id", id}, {"participants", participants}, {"read", unread.Int(0) == 0}, {"read_only", readOnly}};
+  // The latest message the viewer may see (none after a deletion until someone writes again).
+  auto last = db.Prepare("SELECT MAX(id) FROM messages WHERE conversation_id = ?1 AND id > ?2");
+  last.Bind(1, id).Bind(2, hiddenBefore);
+  if (last.Step() && last.OptInt(0)) out["last_message"] = MessageJson(db, *last.OptInt(0));
+  return out;
+}
+
+
 // 404 for an unknown conversation, 403 when the player is not one of its members.
 void RequireMember(Database& db, int64_t conversation, int64_t player) {
   auto c = db.Prepare("SELECT 1 FROM conversations WHERE id = ?1");
   c.Bind(1, conversation);
-  if (!c.Step()) throw HttpError{404, "conversation not found"};
+  if (!c.Step()) throw HttpError{404, "Conversation introuvable."};
   auto m = db.Prepare("SELECT 1 FROM conversation_members WHERE conversation_id = ?1 AND player_id = ?2");
   m.Bind(1, conversation).Bind(2, player);
-  if (!m.Step()) throw HttpError{403, "not a participant of this conversation"};
+  if (!m.Step()) throw HttpError{403, "Vous ne participez pas à cette conversation."};
 }
 
 }  // namespace
@@ -78,20 +88,23 @@ void ListMessages(Call& call) {
     size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
     auto id = ParseInt64(list.substr(start, comma - start));
-    if (!id || *id <= 0) throw HttpError{400, "\"conversation\" must be ids separated by commas"};
+    if (!id || *id <= 0) throw HttpError{400, "« conversation » doit être une liste d'identifiants séparés par des virgules."};
     ids.push_back(*id);
     start = comma + 1;
   }
-  if (ids.size() > 100) throw HttpError{400, "too many conversations"};
+  if (ids.size() > kMaxConversationsAsked) throw HttpError{400, "Au plus 50 conversations à la fois."};
   for (int64_t id : ids) RequireMember(call.db, id, call.me);
   const int page = PageNumber(call);
   std::string in = "0";
   for (int64_t id : ids) in += "," + std::to_string(id);  // validated integers only
-  auto count = call.db.Prepare("SELECT COUNT(*) FROM messages WHERE conversation_id IN (" + in + ")");
+  // What the caller deleted stays out: only the messages after their deletion mark.
+  const std::string visible = " FROM messages g JOIN conversation_members m ON m.conversation_id = g.conversation_id "
+                              "AND m.player_id = ?1 WHERE g.conversation_id IN (" + in + ") AND g.id > m.hidden_before";
+  auto count = call.db.Prepare("SELECT COUNT(*)" + visible);
+  count.Bind(1, call.me);
   count.Step();
-  auto rows = call.db.Prepare("SELECT id FROM messages WHERE conversation_id IN (" + in +
-                              ") ORDER BY id LIMIT ?1 OFFSET ?2");
-  rows.Bind(1, kPageSize).Bind(2, static_cast<int64_t>(page - 1) * kPageSize);
+  auto rows = call.db.Prepare("SELECT g.id" + visible + " ORDER BY g.id LIMIT ?2 OFFSET ?3");
+  rows.Bind(1, call.me).Bind(2, kPageSize).Bind(3, static_cast<int64_t>(page - 1) * kPageSize);
   std::vector<int64_t> messageIds;
   while (rows.Step()) messageIds.push_back(rows.Int(0));
   Json results = Json::array();
@@ -102,6 +115,7 @@ void ListMessages(Call& call) {
 namespace {
 
 int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t target) {
+  static const char* words[] = {"player", "team", "unit", "center", "national"};
   if (level == 0) {
     auto find = db.Prepare(
         "SELECT id FROM conversations WHERE target_type = 'player' AND "
@@ -111,13 +125,12 @@ int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t ta
   } else {
     auto find = db.Prepare(
         "SELECT id FROM conversations WHERE target_type = ?1 AND target_id = ?2 AND creator_id = ?3 LIMIT 1");
-    find.Bind(1, level == 1 ? "team" : level == 2 ? "unit" : "center").Bind(2, target).Bind(3, me);
+    find.Bind(1, words[level]).Bind(2, target).Bind(3, me);
     if (find.Step()) return find.Int(0);
   }
-  static const char* words[] = {"player", "team", "unit", "center"};
   auto create = db.Prepare(
       "INSERT INTO conversations(target_type, target_id, creator_id, read_only) VALUES (?1, ?2, ?3, ?4)");
-  // Messages to a unit or a centre are announcements: members read them but cannot reply.
+  // Messages to a unit, a centre or everyone are announcements: members read them but cannot reply.
   create.Bind(1, words[level]).Bind(2, target).Bind(3, me).Bind(4, level >= 2 ? 1 : 0).Run();
   const int64_t id = db.LastInsertId();
   auto add = db.Prepare("INSERT OR IGNORE INTO conversation_members(conversation_id, player_id) VALUES (?1, ?2)");
@@ -127,7 +140,8 @@ int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t ta
       "SELECT id FROM players WHERE team_id = ?1 AND enabled = 1",
       "SELECT p.id FROM players p JOIN teams t ON t.id = p.team_id WHERE t.unit_id = ?1 AND p.enabled = 1",
       "SELECT p.id FROM players p JOIN teams t ON t.id = p.team_id JOIN units u ON u.id = t.unit_id "
-      "WHERE u.center_id = ?1 AND p.enabled = 1"};
+      "WHERE u.center_id = ?1 AND p.enabled = 1",
+      "SELECT id FROM players WHERE enabled = 1 AND ?1 = ?1"};
   auto list = db.Prepare(members[level]);
   list.Bind(1, target);
   std::vector<int64_t> ids;
@@ -139,32 +153,56 @@ int64_t FindOrCreateConversation(Database& db, int64_t me, int level, int64_t ta
   return id;
 }
 
+// Code points of a UTF-8 text; throws 400 for a control character (line breaks and tabs
+// aside) or a rich-text bracket, which other players' labels would otherwise interpret.
+size_t CheckedLength(const std::string& text) {
+  size_t length = 0;
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+      throw HttpError{400, "Le message contient un caractère de contrôle."};
+    }
+    if (c == '<' || c == '>') throw HttpError{400, "Le message ne peut pas contenir « < » ni « > »."};
+    if ((c & 0xC0) != 0x80) ++length;
+  }
+  return length;
+}
+
 }  // namespace
 
 void SendMessage(Call& call) {
   const int64_t recipient = call.IntField("recipient_id");
   const int level = LevelOf(call.RequireField("recipient_type"));
   std::string text = call.Field("message_text").value_or("");
-  if (level < 0 || level > 3) throw HttpError{400, "\"recipient_type\" must be player, team, unit or center"};
-  if (text.empty() || text.size() > 4000) throw HttpError{400, "\"message_text\" must have 1 to 4000 characters"};
-  static const char* tables[] = {"players", "teams", "units", "centers"};
-  auto exists = call.db.Prepare(std::string("SELECT 1 FROM ") + tables[level] + " WHERE id = ?1");
-  exists.Bind(1, recipient);
-  if (recipient <= 0 || !exists.Step()) throw HttpError{404, "recipient not found"};
-  if (level == 0 && recipient == call.me) throw HttpError{400, "cannot write to yourself"};
-  if (level > 0) {
+  if (level < 0) throw HttpError{400, "« recipient_type » doit valoir player, team, unit, center ou national."};
+  const size_t length = CheckedLength(text);
+  if (length == 0 || length > kMaxMessageLength) {
+    throw HttpError{400, "Le message doit compter de 1 à 1 000 caractères."};
+  }
+  Placement me = PlacementOf(call.db, call.me);
+  if (level == 4) {
+    // An announcement to the whole organisation, for the boss only.
+    if (me.role < 5) throw HttpError{403, "Seule la direction écrit à toute l'organisation."};
+  } else {
+    static const char* tables[] = {"players", "teams", "units", "centers"};
+    auto exists = call.db.Prepare(std::string("SELECT enabled FROM ") + tables[level] + " WHERE id = ?1");
+    exists.Bind(1, recipient);
+    if (recipient <= 0 || !exists.Step()) throw HttpError{404, "Destinataire introuvable."};
+    if (level == 0 && recipient == call.me) throw HttpError{400, "Vous ne pouvez pas vous écrire à vous-même."};
+    if (level == 0 && exists.Int(0) == 0) throw HttpError{400, "Ce compte est désactivé."};
+  }
+  if (level > 0 && level < 4) {
     // One writes to an entity one belongs to or manages.
-    Placement me = PlacementOf(call.db, call.me);
     const int64_t mine = level == 1 ? me.team : level == 2 ? me.unit : me.center;
     if (mine != recipient && !(me.role >= 2 && InScopeOf(call.db, call.me, level, recipient))) {
-      throw HttpError{403, "you may not write to this entity"};
+      throw HttpError{403, "Vous ne pouvez pas écrire à cette entité."};
     }
   }
   Transaction tx(call.db);
-  const int64_t conversation = FindOrCreateConversation(call.db, call.me, level, recipient);
+  const int64_t conversation = FindOrCreateConversation(call.db, call.me, level, level == 4 ? 0 : recipient);
   auto insert = call.db.Prepare("INSERT INTO messages(conversation_id, sender_id, text, date) VALUES (?1, ?2, ?3, ?4)");
   insert.Bind(1, conversation).Bind(2, call.me).Bind(3, text).Bind(4, NowIso()).Run();
   const int64_t message = call.db.LastInsertId();
+  // A conversation someone deleted comes back with this message (and what follows only).
   auto revive = call.db.Prepare("UPDATE conversation_members SET hidden = 0 WHERE conversation_id = ?1");
   revive.Bind(1, conversation).Run();
   auto read = call.db.Prepare(
@@ -177,7 +215,11 @@ void SendMessage(Call& call) {
 void DeleteConversation(Call& call) {
   const int64_t id = call.IdArg();
   RequireMember(call.db, id, call.me);
-  auto hide = call.db.Prepare("UPDATE conversation_members SET hidden = 1 WHERE conversation_id = ?1 AND player_id = ?2");
+  // Hidden for the caller only, with every message so far.
+  auto hide = call.db.Prepare(
+      "UPDATE conversation_members SET hidden = 1, hidden_before = "
+      "(SELECT COALESCE(MAX(id), 0) FROM messages WHERE conversation_id = ?1) "
+      "WHERE conversation_id = ?1 AND player_id = ?2");
   hide.Bind(1, id).Bind(2, call.me).Run();
   call.res.status = 204;
 }

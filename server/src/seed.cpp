@@ -151,6 +151,13 @@ SeedOptions FixtureSeedOptions() {
 void PrepareDatabase(Database& db) {
   db.ExecScript(kSchemaSql);
   RegisterSqlFunctions(db);
+  // A database written before conversations could be deleted up to a message gets the mark.
+  {
+    auto column = db.Prepare("SELECT COUNT(*) FROM pragma_table_info('conversation_members') WHERE name = 'hidden_before'");
+    if (column.Step() && column.Int(0) == 0) {
+      db.ExecScript("ALTER TABLE conversation_members ADD COLUMN hidden_before INTEGER NOT NULL DEFAULT 0");
+    }
+  }
   // A database written before the monthly roll-up existed gets it built once.
   auto missing = db.Prepare(
       "SELECT EXISTS (SELECT 1 FROM gauge_values) AND NOT EXISTS (SELECT 1 FROM gauge_months)");
@@ -228,7 +235,10 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
   for (int t = 1; t <= teams; ++t) plan.push_back({numbered("EQUIPE", t), 2, t, teamUnit[t], unitCenter[teamUnit[t]], teamJob[t]});
   const int agents = std::max(teams, o.players - static_cast<int>(plan.size()));
   for (int a = 0; a < agents; ++a) {
-    const int t = a % teams + 1;
+    int t = a % teams + 1;
+    // AGENT02 joins AGENT01's team (and the agent that would have been there takes its place),
+    // so that two demo agents of one team can write to each other and duel.
+    if (teams >= 2 && agents > teams && (a == 1 || a == teams)) t = a == 1 ? 1 : 2;
     plan.push_back({numbered("AGENT", a + 1), 1, t, teamUnit[t], unitCenter[teamUnit[t]], teamJob[t]});
   }
 
@@ -238,7 +248,9 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
       "mein_unit, mein_center, nb_boosters, challenge_budget, avatar_thumbnail, gender) VALUES "
       "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, "
       "?24, ?25)");
-  const std::string demo[] = {"AGENT01", "EQUIPE01", "UNITE01", "CENTRE01", "DIRECTION"};
+  // AGENT02 is AGENT01's team mate; the agent of the last team ("quiet") has no social activity.
+  const std::string quiet = numbered("AGENT", teams);
+  const std::string demo[] = {"AGENT01", "AGENT02", quiet, "EQUIPE01", "UNITE01", "CENTRE01", "DIRECTION"};
   std::vector<double> skill(plan.size() + 1);
   for (size_t i = 0; i < plan.size(); ++i) {
     const PlayerPlan& p = plan[i];
@@ -423,8 +435,8 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
       return s.Step() ? s.Int(0) : int64_t{0};
     };
     const int64_t agent = idOf("AGENT01"), leader = idOf("EQUIPE01"), boss = idOf("DIRECTION");
-    // Another agent of team 1 (agents are dealt round-robin over the teams).
-    const int64_t colleague = idOf(numbered("AGENT", teams + 1));
+    // AGENT01's team mate.
+    const int64_t colleague = idOf("AGENT02");
     const std::string now = DayText(today) + "T09:00:00Z";
     auto conversation = db.Prepare(
         "INSERT INTO conversations(id, target_type, target_id, creator_id, read_only) VALUES (?1, ?2, ?3, ?4, 0)");
@@ -453,6 +465,15 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     say(1, agent, "Merci, on continue comme ça.");
     say(1, leader, "Pense au point qualité de jeudi.");
     say(2, leader, "Réunion d'équipe lundi à 9 h.");
+    if (colleague) {
+      conversation.Reset();
+      conversation.Bind(1, 3).Bind(2, "player").Bind(3, agent).Bind(4, colleague).Run();
+      for (int64_t p : {agent, colleague}) {
+        member.Reset();
+        member.Bind(1, 3).Bind(2, p).Run();
+      }
+      say(3, colleague, "Salut ! Prêt pour un duel sur la satisfaction ?");
+    }
     auto battle = db.Prepare(
         "INSERT INTO battles(kind, challenger_player_id, challenged_player_id, challenger_team_id, challenged_team_id, "
         "gauge_id, status, start_date, end_date, sent_time, token) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
@@ -471,6 +492,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     if (colleague) {
       addBattle(false, agent, colleague, 1, 1, 37, 30, 2);     // accepted, period over: decided when read
       addBattle(false, colleague, agent, 2, 0, -1, -8, std::nullopt);  // pending, next week
+      addBattle(false, agent, colleague, 3, 1, 5, -9, 0);               // accepted, under way
     }
     if (teams >= 2) addBattle(true, 1, 2, 4, 0, -1, -15, 1);
     auto challenge = db.Prepare(
@@ -480,7 +502,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
     challenge.Bind(6, DayText(today - std::chrono::days(3))).Bind(7, DayText(today + std::chrono::days(11)));
     challenge.Bind(8, 3).Bind(9, 80).Bind(10, "Une journée de télétravail").Bind(11, 50).Run();
     challenge.Reset();
-    challenge.Bind(1, "national").Bind(2, 0).Bind(3, "Grand défi satisfaction").Bind(4, boss).Bind(5, 2);
+    challenge.Bind(1, "center").Bind(2, 1).Bind(3, "Grand défi satisfaction").Bind(4, boss).Bind(5, 2);
     challenge.Bind(6, DayText(today - std::chrono::days(10))).Bind(7, DayText(today + std::chrono::days(20)));
     challenge.Bind(8, 10).Bind(9, 0).Bind(10, "Un bon cadeau").Bind(11, 200).Run();
     db.ExecScript("INSERT INTO challenge_gauges(challenge_id, gauge_id) VALUES (1, 2), (2, 3)");

@@ -3,8 +3,10 @@
 //
 // Demo accounts (password SeedOptions::demoPassword): AGENT01 (role 1), EQUIPE01 (2, owner of
 // team 1 where AGENT01 works), UNITE01 (3, unit 1 holding team 1), CENTRE01 (4, centre 1 holding
-// unit 1), DIRECTION (5). The other accounts follow the same naming (AGENT02, EQUIPE02, ...)
-// but have no password and cannot log in.
+// unit 1), DIRECTION (5), AGENT02 (1, in AGENT01's team) and the first agent of the last team
+// (AGENT40 in the demo, AGENT06 in the test fixture), who has no conversation, battle or
+// challenge. The other accounts follow the same naming (AGENT03, EQUIPE02, ...) but have no
+// password and cannot log in.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Conversations and messages, battles and team battles, challenges.
+#include <ctime>
+
 #include "tests/server/api/server_fixture.h"
 
 namespace palmares::server::testing {
@@ -72,6 +74,105 @@ TEST_F(SocialTest, MessagesAreValidated) {
   for (const Case& c : cases) EXPECT_EQ(Post("api/messages/", agent, c.form).status, c.status);
 }
 
+// Reading, sending and deleting: who may, and the bounds of what is sent.
+TEST_F(SocialTest, MessageRules) {
+  const std::string agent = Login("AGENT01"), boss = Login("DIRECTION");
+  std::string fifty = "1";
+  for (int i = 2; i <= 51; ++i) fifty += "," + Id(i);
+  struct Read {
+    std::string query;
+    int status;
+  } reads[] = {
+      {"?conversation", 200},       {"?conversation=", 200},     {"?conversation=1", 200},
+      {"?conversation=1,abc", 400}, {"?conversation=-3", 400},   {"?conversation=" + fifty, 400},
+      {"?conversation=1,2", 200},   {"?conversation=1.5", 400},
+  };
+  for (const Read& r : reads) {
+    EXPECT_EQ(Get("api/conversations/messages/" + r.query, agent).status, r.status) << r.query;
+  }
+  EXPECT_EQ(Get("api/conversations/messages/?conversation", agent).body["results"].size(), 0u);
+  // Conversation 3 is AGENT01's with AGENT02: another agent is a stranger to it.
+  EXPECT_EQ(Get("api/conversations/messages/?conversation=3", Login("AGENT06")).status, 403);
+  EXPECT_EQ(Get("api/conversations/", "").status, 401);
+
+  const std::string mate = Id(IdOf("AGENT02"));
+  std::string longest, tooLong;
+  for (int i = 0; i < 1000; ++i) longest += "é";  // characters are counted, not bytes
+  tooLong = longest + "e";
+  struct Send {
+    const char* what;
+    std::string token;
+    httplib::Params form;
+    int status;
+  } sends[] = {
+      {"1,000 characters", agent, {{"recipient_id", mate}, {"recipient_type", "player"}, {"message_text", longest}}, 201},
+      {"1,001 characters", agent, {{"recipient_id", mate}, {"recipient_type", "player"}, {"message_text", tooLong}}, 400},
+      {"a rich-text tag", agent, {{"recipient_id", mate}, {"recipient_type", "player"}, {"message_text", "<b>x</b>"}}, 400},
+      {"a control character", agent, {{"recipient_id", mate}, {"recipient_type", "player"}, {"message_text", "a\x01b"}}, 400},
+      {"a line break", agent, {{"recipient_id", mate}, {"recipient_type", "player"}, {"message_text", "a\nb"}}, 201},
+      {"no text", agent, {{"recipient_id", mate}, {"recipient_type", "player"}}, 400},
+      {"no recipient", agent, {{"recipient_type", "player"}, {"message_text", "x"}}, 400},
+      {"an agent to everyone", agent, {{"recipient_id", "0"}, {"recipient_type", "national"}, {"message_text", "x"}}, 403},
+      {"an agent to another unit", agent, {{"recipient_id", "3"}, {"recipient_type", "unit"}, {"message_text", "x"}}, 403},
+      {"the boss to everyone", boss, {{"recipient_id", "0"}, {"recipient_type", "national"}, {"message_text", "Bonne année"}}, 201},
+  };
+  for (const Send& c : sends) {
+    Answer a = Post("api/messages/", c.token, c.form);
+    EXPECT_EQ(a.status, c.status) << c.what;
+    if (a.status == 400) {
+      EXPECT_TRUE(a.body.contains("detail")) << c.what;
+    }
+  }
+  // The announcement reaches an agent as a read-only conversation, on top of their list.
+  const std::string quiet = Login("AGENT06");
+  const Json list = Get("api/conversations/", quiet).body["results"];
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0]["read_only"], true);
+  EXPECT_EQ(list[0]["last_message"]["text"], "Bonne année");
+  EXPECT_EQ(Delete("api/messages/" + Id(list[0]["id"]) + "/", quiet).status, 204);  // the quiet agent stays quiet
+}
+
+// Deleting hides a conversation for the caller only, with what was said so far; a later
+// message brings it back with that message alone.
+TEST_F(SocialTest, DeleteHidesUntilALaterMessage) {
+  const std::string agent = Login("AGENT01"), mate = Login("AGENT02");
+  Answer first = Post("api/messages/", agent,
+                      {{"recipient_id", Id(IdOf("AGENT02"))}, {"recipient_type", "player"}, {"message_text", "Avant"}});
+  ASSERT_EQ(first.status, 201);
+  const std::string id = Id(first.body["conversation"]);
+  auto listed = [&](const std::string& token) {
+    const Json results = Get("api/conversations/", token).body["results"];
+    for (const Json& c : results)
+      if (Id(c["id"]) == id) return true;
+    return false;
+  };
+  ASSERT_EQ(Delete("api/messages/" + id + "/", mate).status, 204);
+  EXPECT_FALSE(listed(mate));
+  EXPECT_TRUE(listed(agent));
+  EXPECT_EQ(Get("api/conversations/messages/?conversation=" + id, mate).body["count"], 0);
+  ASSERT_EQ(Post("api/messages/", agent,
+                 {{"recipient_id", Id(IdOf("AGENT02"))}, {"recipient_type", "player"}, {"message_text", "Après"}})
+                .status,
+            201);
+  EXPECT_TRUE(listed(mate));
+  const Json seen = Get("api/conversations/messages/?conversation=" + id, mate).body["results"];
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["text"], "Après");
+  EXPECT_GT(Get("api/conversations/messages/?conversation=" + id, agent).body["count"].get<int>(), 1);
+  EXPECT_EQ(Post("api/messages/read/" + id + "/read/", mate, {}).body["read"], true);
+}
+
+// The seeded demo accounts: AGENT02 logs in, and the quiet agent has nothing at all.
+TEST_F(SocialTest, SeedLeavesOneAgentWithoutActivity) {
+  const std::string quiet = Login("AGENT06");
+  for (const char* path : {"api/conversations/", "api/battles/all/", "api/challenges/"}) {
+    EXPECT_EQ(Get(path, quiet).body["count"], 0) << path;
+  }
+  const std::string mate = Login("AGENT02");
+  EXPECT_GT(Get("api/conversations/", mate).body["count"].get<int>(), 0);
+  EXPECT_GT(Get("api/battles/all/", mate).body["count"].get<int>(), 0);
+}
+
 TEST_F(SocialTest, BattleLifeCycle) {
   const std::string agent = Login("AGENT01");
   const int64_t rivalId = IdOf("AGENT07");
@@ -86,10 +187,14 @@ TEST_F(SocialTest, BattleLifeCycle) {
                          {"end_date", "2030-01-08"}, {"token", "2"}});
   ASSERT_EQ(created.status, 201);
   for (const char* key : {"id", "challenger_player", "challenged_player", "challenger_team", "challenged_team", "gauge",
-                          "status", "start_date", "end_date", "winner", "challenger_value", "challenger_total_value",
-                          "challenged_value", "challenged_total_value", "sent_time", "responded_time",
-                          "resolved_time", "token"}) {
+                          "status", "start_date", "end_date", "challenger_value", "challenged_value", "sent_time",
+                          "token"}) {
     EXPECT_TRUE(created.body.contains(key)) << key;
+  }
+  // What a pending battle has no value for is left out, never null.
+  for (const char* key : {"winner", "challenger_total_value", "challenged_total_value", "responded_time",
+                          "resolved_time"}) {
+    EXPECT_FALSE(created.body.contains(key)) << key;
   }
   EXPECT_EQ(created.body["status"], 0);
   EXPECT_EQ(created.body["token"], 2);
@@ -169,10 +274,11 @@ TEST_F(SocialTest, ChallengesAreSetInsideOnesScope) {
   Answer created = Post("api/challenges/", Login("EQUIPE01"), form("team", "1"));
   ASSERT_EQ(created.status, 201);
   for (const char* key : {"id", "target_name", "target_type", "name", "description", "creator", "type", "start_date",
-                          "end_date", "resolved_time", "max_winners", "objective", "reward", "coin_reward",
-                          "player_coin_reward", "is_winner", "gauges"}) {
+                          "end_date", "max_winners", "objective", "reward", "coin_reward", "player_coin_reward",
+                          "is_winner", "gauges"}) {
     EXPECT_TRUE(created.body.contains(key)) << key;
   }
+  EXPECT_FALSE(created.body.contains("resolved_time"));  // not resolved: no key rather than null
   EXPECT_EQ(created.body["gauges"].size(), 2u);
   EXPECT_EQ(created.body["target_type"], "team");
 
@@ -190,6 +296,41 @@ TEST_F(SocialTest, ChallengesAreSetInsideOnesScope) {
   EXPECT_EQ(Post(mask, agent, {}).status, 200);
   EXPECT_FALSE(listed(agent));
   EXPECT_EQ(Post("api/challenges/99999/mask/", agent, {}).status, 404);
+}
+
+TEST_F(SocialTest, ChallengeRules) {
+  const std::string leader = Login("EQUIPE01");
+  auto form = [](std::initializer_list<std::pair<const char*, std::string>> changes) {
+    httplib::Params f{{"start_date", "2030-01-01"}, {"end_date", "2030-02-01"}, {"name", "Défi"},
+                      {"description", ""},          {"type", "1"},            {"target_type", "team"},
+                      {"target_id", "1"},           {"gauges", "1"},          {"coin_reward", "0"},
+                      {"reward", ""}};
+    for (const auto& [k, v] : changes) {
+      f.erase(k);
+      f.emplace(k, v);
+    }
+    return f;
+  };
+  struct Case {
+    const char* what;
+    httplib::Params form;
+    int status;
+  } cases[] = {
+      {"no gauge", form({{"gauges", ""}}), 400},
+      {"six gauges", form({{"gauges", "1,2,3,4,5,6"}}), 400},
+      {"five gauges", form({{"gauges", "1,2,3,4,5"}}), 201},
+      {"over the budget", form({{"coin_reward", "501"}}), 400},
+      {"the whole budget", form({{"coin_reward", "500"}}), 201},
+      {"negative reward", form({{"coin_reward", "-1"}}), 400},
+      {"a tag in the name", form({{"name", "<size=90>Défi"}}), 400},
+      {"ends before it starts", form({{"end_date", "2029-12-01"}}), 400},
+      {"a player of the team", form({{"target_type", "player"}, {"target_id", std::to_string(IdOf("AGENT02"))}}), 201},
+      {"a player of another team", form({{"target_type", "player"}, {"target_id", std::to_string(IdOf("AGENT06"))}}), 403},
+      {"a unit above the leader", form({{"target_type", "unit"}, {"target_id", "1"}}), 403},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Post("api/challenges/", leader, c.form).status, c.status) << c.what;
+  EXPECT_EQ(Post("api/challenges/", Login("DIRECTION"), form({{"target_type", "national"}, {"target_id", "0"}})).status,
+            201);
 }
 
 }  // namespace palmares::server::testing
