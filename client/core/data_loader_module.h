@@ -44,10 +44,17 @@ using RecordCallback = std::function<void(std::shared_ptr<T>, HttpResponse*)>;
 template <class T>
 using ParsedCallback = std::function<void(std::shared_ptr<T>)>;
 
-// Reads a body into T; null (with the reader's reason) when it gives none.
+// Reads a body into T; null (with the reader's reason) when it gives none. A record type
+// with its own reading rules (a static ReadBody(body, reason) giving an optional T) is read
+// by them.
 template <class T>
 std::shared_ptr<T> ReadRecord(std::string_view body, std::string* reason = nullptr) {
-  auto value = engine::json::Read<T>(body, reason);
+  std::optional<T> value;
+  if constexpr (requires { T::ReadBody(body, reason); }) {
+    value = T::ReadBody(body, reason);
+  } else {
+    value = engine::json::Read<T>(body, reason);
+  }
   if (!value) return nullptr;
   return std::make_shared<T>(std::move(*value));
 }

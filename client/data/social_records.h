@@ -7,11 +7,65 @@
 
 #include "client/data/gauge.h"
 #include "client/data/reference_records.h"
+#include "engine/json/read.h"
+
+// How social answers and pushed social objects are read, more leniently than other records:
+// - a null anywhere reads as an absent key (the property keeps its default), so a null in a
+//   key typed without "or none" (a pending battle's "winner") no longer fails the record;
+// - in a page, an item that still does not read is dropped (and logged), not the whole list.
+namespace social_read {
+// Parses the body and removes every null member of its objects, at any depth; false with
+// the parser's message in *reason when it is not JSON (or blank).
+bool ParseWithoutNulls(std::string_view body, nlohmann::json& doc, std::string* reason);
+void LogDroppedItem(const char* type, size_t index, const std::string& reason);
+
+template <class T>
+std::optional<T> ReadRecord(std::string_view body, std::string* reason) {
+  nlohmann::json doc;
+  if (!ParseWithoutNulls(body, doc, reason)) return std::nullopt;
+  return engine::json::ReadDocument<T>(doc, reason);
+}
+
+template <class Group>
+std::optional<Group> ReadPage(std::string_view body, std::string* reason) {
+  nlohmann::json doc;
+  if (!ParseWithoutNulls(body, doc, reason)) return std::nullopt;
+  nlohmann::json results;
+  if (doc.is_object() && doc.contains("results")) {
+    results = std::move(doc["results"]);
+    doc.erase("results");
+  }
+  auto page = engine::json::ReadDocument<Group>(doc, reason);
+  if (!page || results.is_null()) return page;
+  if (!results.is_array()) {
+    if (reason) *reason = "results: expected array";
+    return std::nullopt;
+  }
+  auto& items = page->Items();
+  for (size_t i = 0; i < results.size(); ++i) {
+    std::string why;
+    auto item = engine::json::ReadDocument<typename Group::ItemType>(results[i], &why);
+    if (item) {
+      items.push_back(std::move(*item));
+    } else {
+      LogDroppedItem(Group::StaticTypeName(), i, why);
+    }
+  }
+  return page;
+}
+}  // namespace social_read
+
+// Gives a record the lenient reading above (put after PALMARES_RECORD).
+#define PALMARES_SOCIAL_READ(Class)                                                  \
+  static std::optional<Class> ReadBody(std::string_view body, std::string* reason) { \
+    return social_read::ReadRecord<Class>(body, reason);                             \
+  }
 
 enum class e_BattleStatus : int { Pending = 0, Accepted = 1, Rejected = 2, Finished = 3, Canceled = 4 };
 
 struct Participant : SerializedRecord<Participant> {
   PALMARES_RECORD(Participant)
+  PALMARES_SOCIAL_READ(Participant)
   int32_t Id = 0;
   ::User User;
   std::string AvatarThumbnail;
@@ -24,22 +78,9 @@ struct Participant : SerializedRecord<Participant> {
   }
 };
 
-struct Conversation : SerializedRecord<Conversation> {
-  PALMARES_RECORD(Conversation)
-  int32_t Id = 0;
-  std::vector<Participant> ParticipantList;
-  bool Read = false;
-  bool ReadOnly = false;
-  template <class V> void Visit(V& v) {
-    v("Id", "id", Id);
-    v("ParticipantList", "participants", ParticipantList);
-    v("Read", "read", Read);
-    v("ReadOnly", "read_only", ReadOnly);
-  }
-};
-
 struct Message : SerializedRecord<Message> {
   PALMARES_RECORD(Message)
+  PALMARES_SOCIAL_READ(Message)
   int32_t Id = 0;
   Participant Sender;
   std::string Text;
@@ -51,6 +92,23 @@ struct Message : SerializedRecord<Message> {
     v("Text", "text", Text);
     v("Date", "date", Date);
     v("Conversation", "conversation", Conversation);
+  }
+};
+
+struct Conversation : SerializedRecord<Conversation> {
+  PALMARES_RECORD(Conversation)
+  PALMARES_SOCIAL_READ(Conversation)
+  int32_t Id = 0;
+  std::vector<Participant> ParticipantList;
+  bool Read = false;
+  bool ReadOnly = false;
+  std::optional<Message> LastMessage;  // the latest message, when the server tells it
+  template <class V> void Visit(V& v) {
+    v("Id", "id", Id);
+    v("ParticipantList", "participants", ParticipantList);
+    v("Read", "read", Read);
+    v("ReadOnly", "read_only", ReadOnly);
+    v("LastMessage", "last_message", LastMessage);
   }
 };
 
@@ -89,6 +147,7 @@ struct BattleCommon {
 // A battle between two players, or between two teams when sent as a team battle.
 struct Battle : SerializedRecord<Battle>, BattleCommon {
   PALMARES_RECORD(Battle)
+  PALMARES_SOCIAL_READ(Battle)
   int32_t Id = 0;
   Participant ChallengerPlayer;
   Participant ChallengedPlayer;
@@ -106,6 +165,7 @@ struct Battle : SerializedRecord<Battle>, BattleCommon {
 
 struct TeamBattle : SerializedRecord<TeamBattle>, BattleCommon {
   PALMARES_RECORD(TeamBattle)
+  PALMARES_SOCIAL_READ(TeamBattle)
   int32_t Id = 0;
   Team Challenger;
   Team Challenged;
@@ -119,6 +179,7 @@ struct TeamBattle : SerializedRecord<TeamBattle>, BattleCommon {
 
 struct Challenge : SerializedRecord<Challenge> {
   PALMARES_RECORD(Challenge)
+  PALMARES_SOCIAL_READ(Challenge)
   int64_t Id = 0;
   std::string TargetName;
   std::string TargetType;  // an e_ScopeEntity name
@@ -168,7 +229,12 @@ struct SocialPage : SerializedRecord<Self> {
 #define PALMARES_SOCIAL_GROUP(Class, Item, ListName)                \
   struct Class : SocialPage<Class, Item> {                          \
     PALMARES_RECORD(Class)                                          \
+    using ItemType = Item;                                          \
     std::vector<Item> ListName;                                     \
+    std::vector<Item>& Items() { return ListName; }                 \
+    static std::optional<Class> ReadBody(std::string_view body, std::string* reason) { \
+      return social_read::ReadPage<Class>(body, reason);            \
+    }                                                               \
     template <class V> void Visit(V& v) {                           \
       v("Count", "count", Count);                                   \
       v("Next", "next", Next);                                      \

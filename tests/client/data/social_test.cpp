@@ -1,4 +1,6 @@
 // The social request builders: method, address and fields in order, as the server sees them.
+#include <atomic>
+
 #include "tests/client/data/data_test_support.h"
 
 using namespace datatest;
@@ -132,4 +134,55 @@ TEST_F(SocialWire, AFailedRecordRequestPassesNoRecordWithTheResponse) {
   });
   ASSERT_TRUE(RunUntil([&] { return called; }));
   loop.reset();  // close the connections before the server stops
+}
+
+// A null in a key typed without "or none" reads as the key left out, and one item that does
+// not read is dropped from its page instead of the whole page, over the real loader.
+TEST_F(SocialWire, NullsReadAsAbsentAndABadItemLeavesTheRestOfThePage) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int items;  // -1: no page
+  } cases[] = {
+      {"a pending battle with null winner and times",
+       R"({"count": 1, "next": null, "previous": null, "results": [{"id": 3, "status": 0, "winner": null,
+           "resolved_time": null, "responded_time": null, "token": null, "challenger_value": null,
+           "challenger_player": {"id": 2, "user": null, "pseudo": null}}]})", 1},
+      {"one item of the wrong kind among two", R"({"count": 2, "results": [{"id": "quatre"}, {"id": 5, "status": 1}]})", 1},
+      {"an item that is not an object", R"({"count": 2, "results": [7, {"id": 5}]})", 1},
+      {"results not a list", R"({"count": 2, "results": {"id": 5}})", -1},
+      {"no results", R"({"count": 0})", 0},
+      {"not JSON", "<html>", -1},
+  };
+  std::atomic<const char*> body{""};
+  TestServer server([&](httplib::Server& s) {
+    s.Get(R"(/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(body.load(), "application/json"); });
+  });
+  UseServer(server.Base());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    body = c.body;
+    bool called = false;
+    std::shared_ptr<BattlesGroup> page;
+    Handler().RequestBattles([&](std::shared_ptr<BattlesGroup> g, HttpResponse*) {
+      called = true;
+      page = std::move(g);
+    });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    if (c.items < 0) {
+      EXPECT_FALSE(page);
+    } else {
+      ASSERT_TRUE(page);
+      EXPECT_EQ(static_cast<int>(page->BattleList.size()), c.items);
+      if (c.items == 1) {
+        EXPECT_EQ(page->BattleList[0].Winner, 0);
+      }
+    }
+  }
+  // A pushed object reads the same way.
+  auto message = Root::Modules::DataLoader::ReadRecord<Message>(
+      R"({"id": 9, "text": "Salut", "date": null, "conversation": 4, "sender": {"id": null}})");
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->Text, "Salut");
+  loop.reset();
 }
