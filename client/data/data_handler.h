@@ -136,6 +136,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- social requests ----
   void RequestConversations(RecordCallback<ConversationGroup> _OnComplete);
+  // A further page of the conversations: the address a page gives as its "next".
+  void RequestConversationsPage(const std::string& _pageUrl, RecordCallback<ConversationGroup> _OnComplete);
   void RequestMessages(const std::vector<int>& _conversationId, RecordCallback<MessagesGroup> _OnComplete);
   void RequestSendMessage(int _idRecipient, const std::optional<std::string>& _message, e_ScopeEntity _recipientEntity,
                           ResponseCallback _OnComplete);

@@ -85,6 +85,10 @@ void DataHandler::RequestConversations(RecordCallback<ConversationGroup> _OnComp
                                     WhileAlive<ConversationGroup>(std::move(_OnComplete)));
 }
 
+void DataHandler::RequestConversationsPage(const std::string& _pageUrl, RecordCallback<ConversationGroup> _OnComplete) {
+  Loader().GetRecord<ConversationGroup>(_pageUrl, GetHeader(), WhileAlive<ConversationGroup>(std::move(_OnComplete)));
+}
+
 void DataHandler::RequestMessages(const std::vector<int>& _conversationId, RecordCallback<MessagesGroup> _OnComplete) {
   std::string url = Urls().ConversationsMessages() + "?conversation=";
   for (int id : _conversationId) url += std::to_string(id) + ",";

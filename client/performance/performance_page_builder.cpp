@@ -106,7 +106,9 @@ engine::SceneObject* Overlay(engine::SceneObject* parent, const std::string& nam
   return card->Owner();
 }
 
-void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
+}  // namespace
+
+ui_SearchPopup* BuildEntitySearchPopup(engine::SceneObject* root) {
   engine::ui::Button* close = nullptr;
   engine::SceneObject* card = Overlay(root, "SearchPopup", "Rechercher", nullptr, &close);
   engine::SceneObject* popupObject = card->Parent();
@@ -142,7 +144,13 @@ void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
   auto* none = scene::Stretch("noResult", listArea->Owner(), 0, 0, 0, 0, false);
   scene::Label("Text", none->Owner(), "Aucun résultat", ts::Body, Palette::TextMuted, false, TextAnchor::MiddleCenter);
   popup->noResult = none->Owner();
-  panel->searchPopup = popup;
+  return popup;
+}
+
+namespace {
+
+void BuildSearchPopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
+  panel->searchPopup = BuildEntitySearchPopup(root);
 }
 
 void BuildSelectionPanel(engine::SceneObject* root, ui_PanelPerformance* panel) {

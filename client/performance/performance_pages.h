@@ -19,8 +19,12 @@ class SceneObject;
 }
 class ui_PanelHome;
 class ui_PanelPerformance;
+class ui_SearchPopup;
 
 void BuildHomePage(engine::SceneObject* page);
+// The entity search popup (object "SearchPopup", created inactive) over `root`, a full page:
+// level tabs TabPlayer…TabCenter, searchField, searchButton, the result list.
+ui_SearchPopup* BuildEntitySearchPopup(engine::SceneObject* root);
 void BuildPerformancePage(engine::SceneObject* page);
 
 // Lets the home panel's buttons open the performance panel; `showPerformancePage` (may be

@@ -20,6 +20,8 @@
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
 #include "client/shell/user_properties_setter.h"
+#include "client/social/social_page.h"
+#include "client/social/ui_panel_social.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_option_list_element.h"
 #include "client/ui/ui_quick_sound.h"
@@ -42,6 +44,7 @@ constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
 constexpr int kHomePage = 1;
 constexpr int kPerformancePage = 2;
+constexpr int kSocialPage = 4;
 
 struct PageInfo {
   const char* name;
@@ -208,10 +211,12 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // appear there.
   engine::SceneObject* homePage = nullptr;
   engine::SceneObject* performancePage = nullptr;
+  engine::SceneObject* socialPage = nullptr;
   for (int i = 0; i < kPageCount; ++i) {
-    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage);
+    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage && i != kSocialPage);
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
+    if (i == kSocialPage) socialPage = page;
   }
   auto* avatarManager = screen->AddComponent<AvatarManager>();
   BuildHomePage(homePage);
@@ -310,6 +315,16 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   fs->notificationPill = pill;
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
+
+  // The social page: loaded and live while it is the page shown.
+  {
+    auto* panel = BuildSocialPage(socialPage, parts.push);
+    panel->footerSocial = fs;
+    engine::Ref<ui_PanelSocial> panelRef(panel);
+    snap->onPageChanged.AddPersistentListener([panelRef](int page) {
+      if (panelRef) panelRef->OnPageChanged(page);
+    });
+  }
 
   // Shown over the main window on the first launch only (the avatar screen's place).
   auto* avatar = Stretch("AvatarPanel", screen, 0, 0, 0, 0, false)->Owner();
