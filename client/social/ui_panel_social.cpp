@@ -118,8 +118,10 @@ void ui_PanelSocial::LoadConversations() {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
   const int serial = ++conversationsRequest_;
+  ++pendingLoads_;
   engine::Ref<ui_PanelSocial> self(this);
   data->RequestConversations([self, serial](std::shared_ptr<ConversationGroup> group, HttpResponse* response) {
+    if (self) --self->pendingLoads_;
     if (!self || serial != self->conversationsRequest_) return;
     if (!group) {
       self->Failure("Les conversations n'ont pas pu être chargées.", response);
@@ -135,9 +137,11 @@ void ui_PanelSocial::LoadMoreConversations() {
   DataHandler* data = DataHandler::Instance();
   if (!data || !nextConversations_) return;
   const int serial = ++conversationsRequest_;
+  ++pendingLoads_;
   engine::Ref<ui_PanelSocial> self(this);
   data->RequestConversationsPage(*nextConversations_, [self, serial](std::shared_ptr<ConversationGroup> group,
                                                                      HttpResponse* response) {
+    if (self) --self->pendingLoads_;
     if (!self || serial != self->conversationsRequest_) return;
     if (!group) {
       self->Failure("La suite des conversations n'a pas pu être chargée.", response);
@@ -258,9 +262,11 @@ void ui_PanelSocial::ReloadThread() {
   DataHandler* data = DataHandler::Instance();
   if (!data || openConversation_ == 0) return;
   const int serial = ++threadRequest_;
+  ++pendingLoads_;
   const int id = openConversation_;
   engine::Ref<ui_PanelSocial> self(this);
   data->RequestMessages({id}, [self, serial, id](std::shared_ptr<MessagesGroup> group, HttpResponse* response) {
+    if (self) --self->pendingLoads_;
     if (!self || serial != self->threadRequest_ || id != self->openConversation_) return;
     if (!group) {
       self->Failure("Les messages n'ont pas pu être chargés.", response);

@@ -121,6 +121,8 @@ class ui_PanelSocial : public engine::Component {
   const std::vector<Challenge>& Challenges() const { return challenges_; }
   int OpenConversationId() const { return openConversation_; }
   int AwaitingAnswer() const { return awaiting_; }
+  // List and thread requests sent and not answered yet (tests wait for 0 before a tap).
+  int PendingLoads() const { return pendingLoads_; }
   social::Viewer CurrentViewer() const;
 
  protected:
@@ -154,6 +156,7 @@ class ui_PanelSocial : public engine::Component {
   };
   std::optional<Recipient> recipient_;
   bool readOnly_ = false;
+  int pendingLoads_ = 0;
   int conversationsRequest_ = 0, threadRequest_ = 0, battlesRequest_ = 0, challengesRequest_ = 0;
 
   std::vector<Battle> battles_;

@@ -47,14 +47,20 @@ void ui_PanelSocial::LoadBattles() {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
   const int serial = ++battlesRequest_;
+  ++pendingLoads_;
   engine::Ref<ui_PanelSocial> self(this);
   data->RequestBattles([self, serial](std::shared_ptr<BattlesGroup> group, HttpResponse* response) {
+    if (self) --self->pendingLoads_;
     if (!self || serial != self->battlesRequest_) return;
     if (!group) {
       self->Failure("Les duels n'ont pas pu être chargés.", response);
       return;
     }
     self->battles_ = std::move(group->BattleList);
+    // What waits for the user's answer comes first, the rest in the server's order.
+    const social::Viewer viewer = self->CurrentViewer();
+    std::stable_partition(self->battles_.begin(), self->battles_.end(),
+                          [&](const Battle& b) { return social::AwaitsAnswerOf(b, viewer); });
     self->UpdateAwaiting();
     self->RenderBattles();
   });
@@ -219,8 +225,10 @@ void ui_PanelSocial::LoadChallenges() {
   auto me = data->LoadMe();
   if (newChallengeButton) newChallengeButton->SetActive(me && me->Role >= 2);
   const int serial = ++challengesRequest_;
+  ++pendingLoads_;
   engine::Ref<ui_PanelSocial> self(this);
   data->RequestChallenges([self, serial](std::shared_ptr<ChallengesGroup> group, HttpResponse* response) {
+    if (self) --self->pendingLoads_;
     if (!self || serial != self->challengesRequest_) return;
     if (!group) {
       self->Failure("Les défis n'ont pas pu être chargés.", response);

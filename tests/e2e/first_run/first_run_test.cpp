@@ -365,8 +365,7 @@ TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 4);
   EXPECT_TRUE(on(4));
-  EXPECT_EQ(Text("PageSocial/EmptyState/EmptyText"),
-            "Ici apparaîtront vos messages, vos duels et les challenges de vos équipes.");
+  EXPECT_TRUE(d().IsVisible("PageSocial/PanelSocial/SocialTabs/TabMessages"));
   ASSERT_TRUE(d().Swipe("PageView", engine::testing::SwipeDirection::Right, 0.5f, 4));
   ASSERT_TRUE(Snapped(snap));
   EXPECT_EQ(snap->CurrentPage(), 3);
