@@ -246,6 +246,8 @@ void ui_PanelSocial::OpenNewMessageSearch() {
   });
   searchPopup->Owner()->SetActive(true);
   searchPopup->Initialize(e_ScopeEntity::player, top);
+  // The level shown already: its default list (the user's team mates first) is not shown by itself.
+  if (searchPopup->currentEntity == e_ScopeEntity::player) searchPopup->DisplayDefaultResult();
 }
 
 void ui_PanelSocial::OnSearchResult(int64_t id, e_ScopeEntity entity, const std::string& name) {

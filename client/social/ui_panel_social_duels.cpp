@@ -179,6 +179,7 @@ void ui_PanelSocial::ChooseOpponent() {
   searchPopup->Owner()->SetActive(true);
   const e_ScopeEntity level = team ? e_ScopeEntity::team : e_ScopeEntity::player;
   searchPopup->Initialize(level, level);
+  if (searchPopup->currentEntity == level) searchPopup->DisplayDefaultResult();
 }
 
 void ui_PanelSocial::CreateBattle() {

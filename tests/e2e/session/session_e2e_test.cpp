@@ -1,5 +1,6 @@
 // The client binary as a user runs it, a subprocess against a seeded reference server:
-// `palmares session`, and the app itself headless through a scenario file.
+// `palmares session`, and the app itself headless through scenario files (two clients with
+// their own data folders for the social page).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,4 +154,93 @@ TEST_F(SessionCommand, TheSplashsPopupSurvivesTheBackKeysQuestion) {
   server_->SetFault("api/gauges/", 0);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("passed"), std::string::npos) << run.out;
+}
+
+// Two people on their own devices (two client runs, two data folders) against one server:
+// AGENT01 writes to AGENT02 from « Nouveau message » and challenges them to a duel; AGENT02
+// finds the message on top of their conversations and in the thread, and accepts the duel;
+// AGENT01, back in the app, reads « Accepté ».
+TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
+  std::string mate;
+  {
+    auto s = server_->Db().Prepare("SELECT first_name || ' ' || last_name FROM players WHERE username = 'AGENT02'");
+    ASSERT_TRUE(s.Step());
+    mate = s.Text(0);
+  }
+  const std::string text = "Bonjour, un duel la semaine prochaine ?";
+  auto logIn = [&](const char* user) {
+    return "until LoginScreen visible within 20\n"
+           "type InputUsername " + std::string(user) + "\n"
+           "type InputPassword palmares\n"
+           "tap LoginButton\n"
+           "until AvatarPanel visible within 30\n"
+           "until Spinner hidden within 30\n"
+           "tap AvatarPanelClose\n"
+           "until AvatarPanel hidden\n"
+           "tap FooterToggle4\n"
+           "until \"Content/Conversation3\" visible within 20\n"
+           "wait 0.5\n";
+  };
+  auto run = [&](const std::string& name, const std::string& body) {
+    const std::filesystem::path folder = dataDir / name.substr(0, 1);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scenario = dataDir / (name + ".scenario");
+    std::ofstream(scenario) << body;
+    return RunClient({"--server", server_->BaseUrl(), "--data-dir", folder.string(), "--headless", "--scenario",
+                      scenario.string(), "--screenshots", (dataDir / "shots").string()},
+                     true);
+  };
+  // AGENT01: the message, then the duel on next week.
+  ClientRun first = run("a-write", logIn("agent01") +
+                                       "tap NewMessage\n"
+                                       "until \"PanelSocial/SearchPopup\" visible within 10\n"
+                                       "until \"Result : " + mate + "\" visible within 20\n"
+                                       "tap \"Result : " + mate + "\"\n"
+                                       "until Thread visible within 10\n"
+                                       "expect ThreadTitle text " + mate + "\n"
+                                       "type MessageInput " + text + "\n"
+                                       "tap SendButton\n"
+                                       "until Spinner hidden within 20\n"
+                                       "tap ThreadBack\n"
+                                       "until Thread hidden\n"
+                                       "until \"Conversation3/LastMessageBox/LastMessage\" text Vous : " + text +
+                                       " within 20\n"
+                                       "tap TabDuels\n"
+                                       "until NewBattle visible within 10\n"
+                                       "wait 0.5\n"
+                                       "tap NewBattle\n"
+                                       "until BattleForm visible within 10\n"
+                                       "tap ChooseOpponent\n"
+                                       "until \"Result : " + mate + "\" visible within 20\n"
+                                       "tap \"Result : " + mate + "\"\n"
+                                       "until OpponentName text " + mate + " within 10\n"
+                                       "tap \"BattleForm/Card/DateSelector/TitleRow/DateIncreaseButton\"\n"
+                                       "tap StakeRed\n"
+                                       "tap CreateBattle\n"
+                                       "until BattleForm hidden within 20\n"
+                                       "until \"Battle5/StatusPill/Status\" text En attente de l'adversaire within 20\n");
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  // AGENT02: the conversation on top, the message in the thread, the duel accepted.
+  ClientRun second = run("b-answer", logIn("agent02") +
+                                         "expect \"Conversation3/LastMessageBox/LastMessage\" text " + text + "\n"
+                                         "tap \"Content/Conversation3\"\n"
+                                         "until Thread visible within 10\n"
+                                         "until \"Message6/Bubble/Text\" text " + text + " within 20\n"
+                                         "tap ThreadBack\n"
+                                         "until Thread hidden\n"
+                                         "tap TabDuels\n"
+                                         "until \"Battle5/StatusPill/Status\" text En attente de votre réponse within 20\n"
+                                         "wait 0.5\n"
+                                         "tap \"Battle5/Accept\"\n"
+                                         "until \"Battle5/StatusPill/Status\" text Accepté within 20\n");
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  // AGENT01 again (signed in from the first run): the duel reads « Accepté ».
+  ClientRun third = run("a-read", "until MainScreen visible within 30\n"
+                                  "until Spinner hidden within 30\n"
+                                  "tap FooterToggle4\n"
+                                  "until \"Content/Conversation3\" visible within 20\n"
+                                  "wait 0.8\n"
+                                  "tap TabDuels\n"
+                                  "until \"Battle5/StatusPill/Status\" text Accepté within 20\n");
+  EXPECT_EQ(third.exitCode, 0) << third.out;
 }

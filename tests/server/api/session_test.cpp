@@ -30,7 +30,7 @@ TEST_F(SessionTest, WrongCredentialsAre400) {
       {{{"password", "palmares"}}},
       {{}},
       // Accounts without a password never log in, whatever is sent.
-      {{{"username", "AGENT02"}, {"password", ""}}},
+      {{{"username", "AGENT03"}, {"password", ""}}},
   };
   for (const Case& c : cases) {
     Answer a = Post("api/authenticate/", "", c.form);
