@@ -32,8 +32,15 @@ Json ConversationJson(Database& db, int64_t id, int64_t viewer) {
   const int64_t lastRead = c.Int(2);
   const int64_t hiddenBefore = c.Int(3);
   Json participants = Json::array();
-  auto members = db.Prepare("SELECT player_id FROM conversation_members WHERE conversation_id = ?1 ORDER BY player_id");
-  members.Bind(1, id);
+  // An announcement (to a unit, a centre or everyone) names its writer and the reader only,
+  // not the thousands it reached.
+  auto members = db.Prepare(
+      c.Int(0) != 0 ? "SELECT DISTINCT player_id FROM conversation_members m JOIN conversations c ON c.id = "
+                      "m.conversation_id WHERE m.conversation_id = ?1 AND (m.player_id = c.creator_id OR "
+                      "m.player_id = ?2) ORDER BY player_id"
+                    : "SELECT player_id FROM conversation_members WHERE conversation_id = ?1 AND ?2 = ?2 "
+                      "ORDER BY player_id");
+  members.Bind(1, id).Bind(2, viewer);
   std::vector<int64_t> ids;
   while (members.Step()) ids.push_back(members.Int(0));
   for (int64_t p : ids) participants.push_back(ParticipantById(db, p));

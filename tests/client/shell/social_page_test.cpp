@@ -3,6 +3,7 @@
 // events while the page is shown and after it was left, and the empty states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,71 @@
 namespace {
 
 constexpr double kNetLimit = 20;
+
+// What a battle card says, by the viewer's side and the battle's state.
+TEST(SocialText, BattleStatusFollowsTheViewersSide) {
+  const social::Viewer agent{7, 1, false}, leader{9, 1, true}, stranger{8, 3, false};
+  auto duel = [](int status, int64_t winner) {
+    Battle b;
+    b.ChallengerPlayer.Id = 6;
+    b.ChallengedPlayer.Id = 7;
+    b.Status = status;
+    b.Winner = winner;
+    return b;
+  };
+  auto teams = [](int status, int64_t winner) {
+    Battle b;
+    b.ChallengerTeam.Id = 2;
+    b.ChallengedTeam.Id = 1;
+    b.Status = status;
+    b.Winner = winner;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Battle battle;
+    social::Viewer viewer;
+    const char* text;
+    bool awaits;
+  } cases[] = {
+      {"challenged player, pending", duel(0, 0), agent, "En attente de votre réponse", true},
+      {"challenger, pending", duel(0, 0), {6, 1, false}, "En attente de l'adversaire", false},
+      {"accepted", duel(1, 0), agent, "Accepté", false},
+      {"rejected", duel(2, 0), agent, "Refusé", false},
+      {"won", duel(3, 7), agent, "Terminé – gagné", false},
+      {"lost", duel(3, 6), agent, "Terminé – perdu", false},
+      {"draw (no winner)", duel(3, 0), agent, "Terminé – égalité", false},
+      {"canceled", duel(4, 0), agent, "Annulé", false},
+      {"challenged team's leader", teams(0, 0), leader, "En attente de votre réponse", true},
+      {"challenged team's agent", teams(0, 0), agent, "En attente du responsable d'équipe", false},
+      {"team won: the team's id", teams(3, 1), agent, "Terminé – gagné", false},
+      {"a stranger never answers", duel(0, 0), stranger, "En attente de l'adversaire", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(social::StatusText(c.battle, c.viewer), c.text) << c.what;
+    EXPECT_EQ(social::AwaitsAnswerOf(c.battle, c.viewer), c.awaits) << c.what;
+  }
+}
+
+TEST(SocialText, TimesAndPeriodsInFrench) {
+  const DateTime now = DateTime::FromSecondsSinceEpoch(1'767'225'600 + 12 * 3600);  // 2026-01-01 12:00 UTC
+  auto local = [](int64_t utc) {
+    const DateTime t = DateTime::FromSecondsSinceEpoch(utc);
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", t.Hour(), t.Minute());
+    return std::string(buffer);
+  };
+  EXPECT_EQ(social::MessageTime("2026-01-01T09:05:00Z", now), local(1'767'225'600 + 9 * 3600 + 300));
+  EXPECT_EQ(social::MessageTime("2025-12-31T11:00:00Z", now), "Hier");
+  EXPECT_EQ(social::MessageTime("2025-03-05T11:00:00Z", now), "5 mars 2025");
+  EXPECT_EQ(social::MessageTime("plus tard", now), "plus tard");
+  EXPECT_EQ(social::Period("2026-03-02", "2026-03-09"), "du 02/03 au 08/03/2026");
+  EXPECT_EQ(social::Period("2025-12-29", "2026-01-05"), "du 29/12/2025 au 04/01/2026");
+  EXPECT_EQ(social::StakeText(std::nullopt), "aucune mise");
+  EXPECT_EQ(social::StakeText(4), "jeton or");
+  EXPECT_EQ(social::Figure(12.0), "12");
+  EXPECT_EQ(social::Figure(12.5), "12,5");  // a French comma
+}
 
 class SocialPageTest : public ::testing::Test {
  protected:

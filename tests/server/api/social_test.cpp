@@ -129,6 +129,7 @@ TEST_F(SocialTest, MessageRules) {
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0]["read_only"], true);
   EXPECT_EQ(list[0]["last_message"]["text"], "Bonne année");
+  EXPECT_EQ(list[0]["participants"].size(), 2u);  // the writer and the reader, not everyone reached
   EXPECT_EQ(Delete("api/messages/" + Id(list[0]["id"]) + "/", quiet).status, 204);  // the quiet agent stays quiet
 }
 
