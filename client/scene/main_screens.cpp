@@ -320,6 +320,7 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   {
     auto* panel = BuildSocialPage(socialPage, parts.push);
     panel->footerSocial = fs;
+    panel->pageSnap = snap;
     engine::Ref<ui_PanelSocial> panelRef(panel);
     snap->onPageChanged.AddPersistentListener([panelRef](int page) {
       if (panelRef) panelRef->OnPageChanged(page);

@@ -49,6 +49,19 @@ void ui_PanelSocial::OnPageChanged(int page) {
   ShowTab(tab_);
 }
 
+void ui_PanelSocial::WriteTo(int64_t playerId, const std::string& name) {
+  if (pageSnap && pageSnap->CurrentPage() != kSocialPage) pageSnap->SetPage(kSocialPage, true);
+  ShowTab(Messages);
+  OpenNewConversation(playerId, e_ScopeEntity::player, name);
+}
+
+void ui_PanelSocial::DuelWith(int64_t playerId, const std::string& name) {
+  if (pageSnap && pageSnap->CurrentPage() != kSocialPage) pageSnap->SetPage(kSocialPage, true);
+  CloseThread();
+  ShowTab(Duels);
+  OpenBattleForm(playerId, name);
+}
+
 void ui_PanelSocial::ShowTab(int tab) {
   const bool changed = tab != tab_;
   tab_ = std::clamp(tab, 0, 2);

@@ -33,6 +33,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/page_snap.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -49,6 +50,7 @@ class ui_PanelSocial : public engine::Component {
   engine::Ref<PushSetUp> pushSetUp;
   engine::Ref<ui_FooterSocial> footerSocial;
   engine::Ref<ui_SearchPopup> searchPopup;
+  engine::Ref<engine::ui::PageSnap> pageSnap;  // the main page view, to show page 4 from elsewhere
   std::vector<engine::Ref<engine::ui::Toggle>> tabToggles;  // by Tab
   std::vector<engine::Ref<engine::SceneObject>> tabRoots;   // by Tab
   // Messages.
@@ -82,6 +84,11 @@ class ui_PanelSocial : public engine::Component {
   engine::Ref<engine::ui::InputField> challengeName, challengeObjective, challengeCoins, challengeReward;
   std::vector<engine::Ref<engine::ui::Toggle>> challengeGauges;  // the first gauges of GaugeList
   engine::Ref<ui_DateSelector> challengeDates;
+
+  // From another screen (a profile card's « Écrire » / « Lancer un duel »): page 4 is shown
+  // with a thread to that player, or the new-duel form against them.
+  void WriteTo(int64_t playerId, const std::string& name);
+  void DuelWith(int64_t playerId, const std::string& name);
 
   // The page view's page changed (shown: subscribe and load; left: release).
   void OnPageChanged(int page);

@@ -252,3 +252,28 @@ TEST_F(SocialPageTest, TheQuietAgentSeesWhatWillAppearAndHowToStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a profile card's « Écrire » and « Lancer un duel » call: page 4 comes to the front with
+// the thread to that player (their conversation when there is one), or the form against them.
+TEST_F(SocialPageTest, AnotherScreenOpensAThreadOrTheDuelFormOnAPlayer) {
+  const std::string mate = NameOf("AGENT02");
+  LogInToSocial("agent01");
+  ASSERT_TRUE(Until("Content/Conversation3")) << d().LastError();
+  ASSERT_TRUE(d().Tap("FooterToggle1")) << d().LastError();
+  auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  ASSERT_TRUE(d().WaitUntil([&] { return snap->CurrentPage() == 1 && !snap->IsMoving(); }, 5));
+  Panel()->DuelWith(IdOf("AGENT02"), mate);
+  ASSERT_TRUE(Until("BattleForm")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return snap->CurrentPage() == ui_PanelSocial::kSocialPage && !snap->IsMoving(); }, 5));
+  EXPECT_EQ(d().TextOf("OpponentName"), mate);
+  EXPECT_EQ(Panel()->CurrentTab(), ui_PanelSocial::Duels);
+  ASSERT_TRUE(d().Tap("CancelBattle")) << d().LastError();
+  Panel()->WriteTo(IdOf("AGENT02"), mate);
+  ASSERT_TRUE(Until("Thread")) << d().LastError();
+  EXPECT_EQ(Panel()->OpenConversationId(), 3);  // the pair's conversation goes on
+  EXPECT_EQ(Panel()->CurrentTab(), ui_PanelSocial::Messages);
+}
+
+}  // namespace
