@@ -13,6 +13,8 @@
 //                            the current size tall. Unknown sprites are dropped.
 //   <br>                     line break
 //   <i> </i> <u> </u>        accepted, no effect
+//   <noparse> </noparse>     what lies between is plain text, tags included (no nesting:
+//                            the first "</noparse>" ends it; none: to the end)
 // A closing tag ends the innermost open tag of its kind; unmatched closing tags are
 // ignored; a '<' that does not start a known, well-formed tag is plain text. With
 // richText off the whole string is plain text.
@@ -53,5 +55,9 @@ struct RichText {
 
 RichText ParseRichText(std::string_view text, const RichTextStyle& base, const SpriteAsset* sprites = nullptr,
                        bool richText = true);
+
+// Text that a rich-text label shows exactly as written, whatever tags it holds: someone else's
+// words (a nickname, a team name) put inside a label that has tags of its own.
+std::string EscapeRichText(std::string_view text);
 
 }  // namespace engine::ui
