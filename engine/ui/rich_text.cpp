@@ -82,6 +82,13 @@ size_t ParseTag(std::string_view text, Tag& tag) {
   if (i < body.size() && body[i] == '=') {
     ++i;
     skipSpaces();
+    // A bare font name runs to the end of the tag: face names hold blanks ("x SDF").
+    if (tag.name == "font" && i < body.size() && body[i] != '"') {
+      std::string_view rest = body.substr(i);
+      while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+      tag.value = std::string(rest);
+      return end + 1;
+    }
     auto v = readValue();
     if (!v) return 0;
     tag.value = *v;

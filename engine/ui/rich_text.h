@@ -6,7 +6,8 @@
 //   <size=N> </size>         size in canvas units ("N%": relative to the current size)
 //   <b> </b>                 bold
 //   <color=#RRGGBB> </color> any form color.h parses, names included
-//   <font="Name"> </font>    a registered font name
+//   <font="Name"> </font>    a registered font name; a bare name runs to the '>' (blanks
+//                            included: <font=dorvane_semi_bold SDF>)
 //   <sprite=N ...>           sprite N of the label's sprite asset; also <sprite name="x">,
 //                            <sprite="Asset" index=N> / name="x" for another asset;
 //                            attribute color=#... tints it (default white). The sprite is

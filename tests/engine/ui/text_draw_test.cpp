@@ -79,6 +79,11 @@ TEST(RichTextTest, EscapedTextShowsItsTagsAsWritten) {
       EXPECT_FLOAT_EQ(rt.runs[r].size, 40) << text;
     }
   }
+  // A bare font name may hold blanks.
+  auto face = ParseRichText("Équipe : <font=dorvane_semi_bold SDF>Nord", base);
+  ASSERT_EQ(face.runs.size(), 2u);
+  EXPECT_EQ(face.runs[1].font, "dorvane_semi_bold SDF");
+  EXPECT_EQ(face.plainText, "Équipe : Nord");
   // An unclosed block runs to the end.
   EXPECT_EQ(ParseRichText("a<noparse><b>b", base).plainText, "a<b>b");
 }
