@@ -263,6 +263,7 @@ size_t FindNoParseEnd(std::string_view text, size_t from) {
 }  // namespace
 
 std::string EscapeRichText(std::string_view text) {
+  if (text.find('<') == std::string_view::npos) return std::string(text);  // no tag can start
   // A "</noparse>" of the text itself is split after its '<': the first part closes, the rest
   // opens a new block, so both show as written.
   std::string out = "<noparse>";

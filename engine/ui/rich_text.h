@@ -58,7 +58,8 @@ RichText ParseRichText(std::string_view text, const RichTextStyle& base, const S
                        bool richText = true);
 
 // Text that a rich-text label shows exactly as written, whatever tags it holds: someone else's
-// words (a nickname, a team name) put inside a label that has tags of its own.
+// words (a nickname, a team name) put inside a label that has tags of its own. Text without
+// '<' comes back unchanged.
 std::string EscapeRichText(std::string_view text);
 
 }  // namespace engine::ui

@@ -316,8 +316,7 @@ TEST_F(PerformanceE2E, TheInformationBlockAndCaptionsStayInsideTheirBoxes) {
 
 namespace {
 
-// The information block's picture opens the profile of the player in view (the profile
-// screens' stand-in: name, job and team).
+// The information block's picture opens the profile card of the player in view.
 TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
   Start("AGENT01", true);
   SettlePerformance();
@@ -329,7 +328,7 @@ TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
   EXPECT_EQ(p->popupProfile->shownId, DataHandler::Instance()->LoadMe()->Id);
   // It reads the player from the server, and closes.
   const std::string name = DataHandler::Instance()->LoadMe()->LoadFullName();
-  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/TextName") == name; }, 5));
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/fullName") == name; }, 5));
   ASSERT_TRUE(driver->Tap("PopupProfile/Card/ButtonCloseOverlay")) << driver->LastError();
   EXPECT_FALSE(driver->IsVisible("PopupProfile"));
 }

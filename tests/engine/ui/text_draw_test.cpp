@@ -79,6 +79,7 @@ TEST(RichTextTest, EscapedTextShowsItsTagsAsWritten) {
       EXPECT_FLOAT_EQ(rt.runs[r].size, 40) << text;
     }
   }
+  EXPECT_EQ(EscapeRichText("Zoé > 3"), "Zoé > 3");
   // A bare font name may hold blanks.
   auto face = ParseRichText("Équipe : <font=dorvane_semi_bold SDF>Nord", base);
   ASSERT_EQ(face.runs.size(), 2u);

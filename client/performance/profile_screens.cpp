@@ -1,0 +1,143 @@
+#include "client/performance/profile_screens.h"
+
+#include "client/avatar/avatar_layers.h"
+#include "client/avatar/ui_avatar_decomposed.h"
+#include "client/kit/scene_style.h"
+#include "client/kit/scene_widgets.h"
+#include "client/performance/perf_widgets.h"
+#include "client/performance/ui_panel_home.h"
+#include "client/performance/ui_popup_profile.h"
+#include "client/performance/ui_profil_edition.h"
+#include "engine/ui/button.h"
+#include "engine/ui/layout/horizontal_layout_group.h"
+
+using engine::ui::Color;
+using engine::ui::TextAnchor;
+using scene::Palette;
+using ts = scene::TypeSize;
+
+namespace {
+
+engine::ui::Transform* Box(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                           bool active = true) {
+  auto* t = engine::ui::CreateUiObject(name, parent, active);
+  t->SetAnchors({0, 1}, {0, 1});
+  t->SetPivot({0, 1});
+  t->SetSizeDelta({w, h});
+  t->SetAnchoredPosition({x, -top});
+  return t;
+}
+
+engine::ui::Text* Line(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                       float size, Color c, bool bold = false) {
+  auto* text = scene::AddText(Box(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
+  text->raycastTarget = false;
+  text->wrap = false;
+  return text;
+}
+
+}  // namespace
+
+ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* avatarManager) {
+  auto* overlay = scene::Stretch("PopupProfile", root, 0, 0, 0, 0, false);
+  scene::AddImage(overlay->Owner(), Palette::Scrim);
+  // A card near the top: the avatar on the left, the texts beside it, the actions below.
+  auto* cardT = scene::Place("Card", overlay->Owner(), {0.5f, 1}, {0, -200}, {1000, 720});
+  engine::SceneObject* card = cardT->Owner();
+  scene::AddPanel(card, Palette::Surface);
+  Line(card, "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true)->SetText("Profil");
+  auto* closeT = scene::Place("ButtonCloseOverlay", card, {1, 1}, {-24, -24}, {88, 88});
+  auto* close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
+  close->GetTransform()->StretchToParent();
+  engine::Ref<engine::SceneObject> self(overlay->Owner());
+  close->onClick.AddListener([self] {
+    if (self) self->SetActive(false);
+  });
+
+  auto* popup = overlay->Owner()->AddComponent<ui_PopupProfile>();
+  auto* avatarBox = Box(card, "AvatarBox", 40, 130, 320, 320);
+  scene::AddPanel(avatarBox->Owner(), Palette::InputFill);
+  auto* avatarT = scene::Stretch("Avatar", avatarBox->Owner(), 10, 10, 10, 10);
+  popup->avatarDecomposed = BuildAvatarDecomposed(avatarT->Owner(), avatarManager, false);
+
+  constexpr float x = 390, w = 570;
+  popup->fullName = Line(card, "fullName", x, 130, w, 70, ts::Heading, Palette::Text, true);
+  popup->pseudo = Line(card, "pseudo", x, 200, w, 50, ts::Label, Palette::Primary);
+  // The caption rows close up when one is empty.
+  auto* rows = card->AddComponent<perfui::StackedRows>();
+  rows->top = 270;
+  rows->step = 54;
+  const char* names[] = {"job", "activity", "teamName", "unitName", "centerName"};
+  engine::Ref<engine::ui::Text>* fields[] = {&popup->job, &popup->activity, &popup->teamName, &popup->unitName,
+                                             &popup->centerName};
+  for (int i = 0; i < 5; ++i) {
+    *fields[i] = Line(card, names[i], x, 270 + i * 54.f, w, 50, ts::Small, Palette::TextMuted);
+    rows->rows.push_back({{(*fields[i])->GetTransform()}, *fields[i]});
+  }
+
+  auto* none = Box(card, "Unavailable", 40, 480, 920, 80, false);
+  popup->unavailableText = scene::AddText(none->Owner(), "Profil indisponible", ts::Body, Palette::TextMuted, false,
+                                          TextAnchor::MiddleCenter);
+
+  // Buttons about the player shown, added by other screens, side by side from the right.
+  auto* actions = Box(card, "Actions", 40, 580, 920, 100, false);
+  auto* row = actions->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row->spacing = 24;
+  row->childAlignment = engine::ui::LayoutGroup::Alignment::MiddleRight;
+  row->childForceExpandWidth = false;
+  popup->actions = actions->Owner();
+  return popup;
+}
+
+ui_ProfilEdition* BuildProfilEdition(engine::SceneObject* popup, ui_PanelHome* home) {
+  auto* cardT = scene::Place("EditionCard", popup, {0.5f, 1}, {0, -160}, {1000, 1340});
+  engine::SceneObject* card = cardT->Owner();
+  scene::AddPanel(card, Palette::Surface);
+  Line(card, "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true)->SetText("Modifier mon profil");
+  auto* edition = popup->AddComponent<ui_ProfilEdition>();
+  edition->uiPanelHome = home;
+  engine::Ref<ui_PanelHome> homeRef(home);
+  auto* closeT = scene::Place("ButtonCloseEdition", card, {1, 1}, {-24, -24}, {88, 88});
+  auto* close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
+  close->GetTransform()->StretchToParent();
+  close->onClick.AddListener([homeRef] {
+    if (homeRef) homeRef->DisplayProfileEdition(false);
+  });
+
+  // A caption over its field, one row after the other.
+  float top = 130;
+  auto row = [&](const std::string& name, const std::string& caption, bool password,
+                 engine::SceneObject** captionObject = nullptr) {
+    auto* label = Line(card, name + "Caption", 40, top, 920, 44, ts::Label, Palette::TextMuted);
+    label->SetText(caption);
+    if (captionObject) *captionObject = label->Owner();
+    auto* box = Box(card, name, 40, top + 50, 920, 100);
+    top += 170;
+    return scene::MakeInput(box->Owner(), "", password);
+  };
+  edition->PseudoInput = row("PseudoInput", "Pseudo", false);
+  edition->BirthdayInput = row("BirthdayInput", "Date de naissance", false);
+  edition->OldPasswordInput = row("OldPasswordInput", "Mot de passe actuel", true);
+  edition->NewPasswordInput = row("NewPasswordInput", "Nouveau mot de passe", true);
+  edition->ReNewPasswordInput = row("ReNewPasswordInput", "Répétez le nouveau mot de passe", true);
+  engine::SceneObject* teamCaption = nullptr;
+  edition->teamInput = row("teamInput", "Nom de l'équipe", false, &teamCaption);
+  teamCaption->SetName("teamName");
+  edition->teamName = teamCaption;
+  edition->PseudoInput->SetCharacterLimit(30);
+  edition->teamInput->SetCharacterLimit(40);
+  edition->BirthdayInput->SetCharacterLimit(10);
+
+  auto* cancelT = Box(card, "ButtonCancel", 40, top + 30, 440, 110);
+  auto* cancel = scene::MakeButton(cancelT->Owner(), "Annuler", scene::ButtonStyle::Ghost);
+  cancel->onClick.AddListener([homeRef] {
+    if (homeRef) homeRef->DisplayProfileEdition(false);
+  });
+  auto* saveT = Box(card, "ButtonSave", 520, top + 30, 440, 110);
+  auto* save = scene::MakeButton(saveT->Owner(), "Enregistrer", scene::ButtonStyle::Primary);
+  engine::Ref<ui_ProfilEdition> ref(edition);
+  save->onClick.AddListener([ref] {
+    if (ref) ref->SaveEdition();
+  });
+  return edition;
+}
