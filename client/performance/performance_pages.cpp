@@ -184,8 +184,10 @@ void BuildHomePage(engine::SceneObject* page) {
   scene::AddImage(edit->Owner(), Palette::Scrim);
   home->PopupEditProfile = edit->Owner();
   BuildProfilEdition(edit->Owner(), home);
-  auto* editT = scene::Place("ButtonEditProfile", id, {1, 1}, {-40, -196}, {250, 64});
-  auto* editB = scene::MakeButton(editT->Owner(), "Modifier", scene::ButtonStyle::Secondary);
+  // Under the caption rows (the card keeps room for it at its foot).
+  identityRows->bottom = 104;
+  auto* editT = scene::Place("ButtonEditProfile", id, {1, 0}, {-40, 28}, {440, 68});
+  auto* editB = scene::MakeButton(editT->Owner(), "Modifier mon profil", scene::ButtonStyle::Secondary);
 
   engine::Ref<ui_PanelHome> ref(home);
   morePb->onClick.AddListener([ref] {

@@ -9,7 +9,9 @@
 #include "client/performance/ui_popup_profile.h"
 #include "client/performance/ui_profil_edition.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout/content_size_fitter.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
+#include "engine/ui/layout/vertical_layout_group.h"
 
 using engine::ui::Color;
 using engine::ui::TextAnchor;
@@ -86,54 +88,63 @@ ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* ava
   row->childAlignment = engine::ui::LayoutGroup::Alignment::MiddleRight;
   row->childForceExpandWidth = false;
   popup->actions = actions->Owner();
+  popup->card = cardT;
+  popup->cardHeight = 600;
+  popup->actionsHeight = 120;
   return popup;
 }
 
 ui_ProfilEdition* BuildProfilEdition(engine::SceneObject* popup, ui_PanelHome* home) {
-  auto* cardT = scene::Place("EditionCard", popup, {0.5f, 1}, {0, -160}, {1000, 1340});
+  // The card is as tall as the rows it shows (the team row only for a team leader).
+  auto* cardT = scene::Place("EditionCard", popup, {0.5f, 1}, {0, -30}, {1000, 1200});
   engine::SceneObject* card = cardT->Owner();
   scene::AddPanel(card, Palette::Surface);
-  Line(card, "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true)->SetText("Modifier mon profil");
+  auto* column = card->AddComponent<engine::ui::VerticalLayoutGroup>();
+  column->padding = {40, 40, 24, 40};
+  column->spacing = 14;
+  column->childForceExpandHeight = false;
+  card->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+
   auto* edition = popup->AddComponent<ui_ProfilEdition>();
   edition->uiPanelHome = home;
   engine::Ref<ui_PanelHome> homeRef(home);
-  auto* closeT = scene::Place("ButtonCloseEdition", card, {1, 1}, {-24, -24}, {88, 88});
+  auto* head = perfui::LayoutChild(card, "Head", 96)->Owner();
+  scene::Label("TextTitle", head, "Modifier mon profil", ts::Heading, Palette::Text, true);
+  auto* closeT = scene::Place("ButtonCloseEdition", head, {1, 0.5f}, {16, 0}, {88, 88});
   auto* close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
   close->GetTransform()->StretchToParent();
   close->onClick.AddListener([homeRef] {
     if (homeRef) homeRef->DisplayProfileEdition(false);
   });
 
-  // A caption over its field, one row after the other.
-  float top = 130;
-  auto row = [&](const std::string& name, const std::string& caption, bool password,
-                 engine::SceneObject** captionObject = nullptr) {
-    auto* label = Line(card, name + "Caption", 40, top, 920, 44, ts::Label, Palette::TextMuted);
-    label->SetText(caption);
-    if (captionObject) *captionObject = label->Owner();
-    auto* box = Box(card, name, 40, top + 50, 920, 100);
-    top += 170;
-    return scene::MakeInput(box->Owner(), "", password);
+  // A caption over its field.
+  auto row = [&](const std::string& name, const std::string& caption, bool password) {
+    auto* r = perfui::LayoutChild(card, name + "Row", 142)->Owner();
+    Line(r, name + "Caption", 0, 0, 920, 42, ts::Label, Palette::TextMuted)->SetText(caption);
+    auto* box = Box(r, name, 0, 46, 920, 96);
+    return std::pair{r, scene::MakeInput(box->Owner(), "", password)};
   };
-  edition->PseudoInput = row("PseudoInput", "Pseudo", false);
-  edition->BirthdayInput = row("BirthdayInput", "Date de naissance", false);
-  edition->OldPasswordInput = row("OldPasswordInput", "Mot de passe actuel", true);
-  edition->NewPasswordInput = row("NewPasswordInput", "Nouveau mot de passe", true);
-  edition->ReNewPasswordInput = row("ReNewPasswordInput", "Répétez le nouveau mot de passe", true);
-  engine::SceneObject* teamCaption = nullptr;
-  edition->teamInput = row("teamInput", "Nom de l'équipe", false, &teamCaption);
-  teamCaption->SetName("teamName");
-  edition->teamName = teamCaption;
+  edition->PseudoInput = row("PseudoInput", "Pseudo", false).second;
+  edition->BirthdayInput = row("BirthdayInput", "Date de naissance", false).second;
+  auto [teamRow, teamField] = row("teamInput", "Nom de l'équipe", false);
+  teamRow->SetName("teamName");
+  edition->teamName = teamRow;
+  edition->teamInput = teamField;
+  edition->OldPasswordInput = row("OldPasswordInput", "Mot de passe actuel", true).second;
+  edition->NewPasswordInput = row("NewPasswordInput", "Nouveau mot de passe", true).second;
+  edition->ReNewPasswordInput = row("ReNewPasswordInput", "Répétez le nouveau mot de passe", true).second;
   edition->PseudoInput->SetCharacterLimit(30);
   edition->teamInput->SetCharacterLimit(40);
   edition->BirthdayInput->SetCharacterLimit(10);
 
-  auto* cancelT = Box(card, "ButtonCancel", 40, top + 30, 440, 110);
+  auto* buttons = perfui::LayoutChild(card, "Buttons", 130)->Owner();
+  auto* cancelT = Box(buttons, "ButtonCancel", 0, 20, 440, 110);
   auto* cancel = scene::MakeButton(cancelT->Owner(), "Annuler", scene::ButtonStyle::Ghost);
   cancel->onClick.AddListener([homeRef] {
     if (homeRef) homeRef->DisplayProfileEdition(false);
   });
-  auto* saveT = Box(card, "ButtonSave", 520, top + 30, 440, 110);
+  auto* saveT = Box(buttons, "ButtonSave", 480, 20, 440, 110);
   auto* save = scene::MakeButton(saveT->Owner(), "Enregistrer", scene::ButtonStyle::Primary);
   engine::Ref<ui_ProfilEdition> ref(edition);
   save->onClick.AddListener([ref] {

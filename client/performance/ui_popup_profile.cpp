@@ -31,10 +31,15 @@ void ui_PopupProfile::Settle() {
   LoadingSpinHandler::Step(-1);
 }
 
+void ui_PopupProfile::ShowActions(bool on) {
+  if (actions) actions->SetActive(on);
+  if (card && cardHeight > 0) card->SetSizeDelta({card->SizeDelta().x, cardHeight + (on ? actionsHeight : 0)});
+}
+
 void ui_PopupProfile::ClearLabels() {
   for (auto* label : {&fullName, &pseudo, &job, &activity, &teamName, &unitName, &centerName}) Put(*label, "");
   if (unavailableText) unavailableText->Owner()->SetActive(false);
-  if (actions) actions->SetActive(false);
+  ShowActions(false);
   if (avatarDecomposed) avatarDecomposed->Clear();
   shown.reset();
 }
@@ -98,6 +103,6 @@ void ui_PopupProfile::Fill(const PlayerDetails& player) {
   if (avatarDecomposed) avatarDecomposed->UpdateAllElements(&shown->Avatar);
   auto me = data ? data->LoadMe() : nullptr;
   const bool own = me && me->Id == player.Id;
-  if (actions) actions->SetActive(!own);
+  ShowActions(!own);
   onPlayerShown.Raise(*shown, own);
 }

@@ -22,6 +22,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/ui/text.h"
+#include "engine/ui/transform.h"
 
 class ui_AvatarDecomposed;
 class DataHandler;
@@ -35,6 +36,9 @@ class ui_PopupProfile : public engine::Component {
   engine::Ref<engine::ui::Text> unavailableText;   // « Profil indisponible »
   engine::Ref<engine::SceneObject> actions;         // buttons about the player shown
   engine::Ref<DataHandler> dataHandler;             // taken before the first frame when unset
+  // The card, as tall as what it shows: with the actions row or without it.
+  engine::Ref<engine::ui::Transform> card;
+  float cardHeight = 0, actionsHeight = 0;
 
   engine::Event<const PlayerDetails&, bool> onPlayerShown;  // (player, own card)
 
@@ -55,6 +59,7 @@ class ui_PopupProfile : public engine::Component {
   void ShowUnavailable();
   void ClearLabels();
   void Settle();  // lowers the spinner of the pending load
+  void ShowActions(bool on);
   bool pending = false;
   uint64_t generation = 0;
   std::shared_ptr<PlayerDetails> shown;

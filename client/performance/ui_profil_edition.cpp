@@ -91,7 +91,7 @@ void ui_ProfilEdition::OnActivate() {
   const bool leader = IsTeamLeader();
   if (teamName) teamName->SetActive(leader);
   if (teamInput) {
-    teamInput->Owner()->SetActive(leader);
+    if (teamInput->Owner() != teamName.Get()) teamInput->Owner()->SetActive(leader);
     auto team = data->LoadTeamMe();
     teamInput->SetText(leader && team ? team->Name : "");
   }
@@ -120,6 +120,8 @@ engine::FrameTask ui_ProfilEdition::BirthdayInputValueChanged() {
   if (text.size() > 10) text.resize(10);
   lastBirthdayInput = text;
   BirthdayInput->SetTextWithoutNotify(text);
+  // At once too: several characters may arrive in one frame (a fast typist, a paste).
+  BirthdayInput->SetCaretPosition(static_cast<int>(text.size()));
   engine::Ref<engine::ui::InputField> field = BirthdayInput;
   co_await engine::EndOfFrame();
   if (field) field->SetCaretPosition(static_cast<int>(field->GetText().size()));
