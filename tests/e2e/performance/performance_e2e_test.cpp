@@ -141,7 +141,10 @@ TEST_F(PerformanceE2E, TheBossNeverGoesBackAMonth) {
     return t->WorldRect().y;  // the lower edge
   };
   EXPECT_LT(bottom("PersonalRanking2") - bottom("personalGaugesRankingContainer"), 60);
-  EXPECT_LT(bottom("LabelActivity") - bottom("IdentityCard"), 60);
+  // Under the last caption row only the profile button, then the card's edge.
+  auto* edit = driver->Find("ButtonEditProfile")->GetComponent<engine::ui::Transform>();
+  EXPECT_LT(bottom("LabelActivity") - (edit->WorldRect().y + edit->WorldRect().height), 60);
+  EXPECT_LT(bottom("ButtonEditProfile") - bottom("IdentityCard"), 60);
 }
 
 TEST_F(PerformanceE2E, AllGaugeFiguresEqualTheDatabase) {
