@@ -36,7 +36,21 @@ void LogEditFailure(const HttpResponse* response, const std::string& error, cons
 bool DataHandler::SecretAllowed(const std::string& url) {
   if (url.rfind("https://", 0) == 0) return true;
   const std::string host = HostOf(url);
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+  if (host == "localhost" || host == "::1") return true;
+  // 127.x.y.z written as four numbers (not a name that merely begins with "127.").
+  int parts = 0, digits = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0 && host.rfind("127.", 0) == 0;
 }
 
 void DataHandler::SendJsonPatch(const std::string& url, std::string body,
