@@ -56,6 +56,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   engine::Event<> OnAllDataLoaded;
   engine::Event<int> OnLoadDataError;  // an e_ErrorType
+  // Raised once the session's player has taken a saved profile edition (EditInfos).
+  engine::Event<> OnProfileEdited;
 
   ::GameData& GameData() { return *gameData; }
 

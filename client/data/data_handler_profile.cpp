@@ -103,11 +103,13 @@ void DataHandler::EditPlayerJson(std::string body, bool carriesPassword, int64_t
       if (!self) return;
       if (details && details->Id == id) {  // another player's record (or "{}") is no answer
         if (self->gameData->Me) self->gameData->Me->UpdateDetails(*details);
+        self->OnProfileEdited.Raise();
         if (onComplete) onComplete(kept.get(), std::move(details));
         return;
       }
       // Saved, but the answer does not say what: the player is read again.
-      self->RequestPlayerDetails([kept, onComplete](std::shared_ptr<PlayerDetails> again, HttpResponse*) {
+      self->RequestPlayerDetails([self, kept, onComplete](std::shared_ptr<PlayerDetails> again, HttpResponse*) {
+        if (self && again) self->OnProfileEdited.Raise();
         if (onComplete) onComplete(kept.get(), std::move(again));
       });
     };

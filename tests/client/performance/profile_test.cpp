@@ -261,7 +261,7 @@ TEST_F(ProfileTest, EachActivationFillsTheFieldsAndAMissingBirthdayShowsItsHint)
   EXPECT_GE(stars.size(), 8u);
   EXPECT_LE(stars.size(), 11u);
   EXPECT_EQ(stars.find_first_not_of('*'), std::string::npos);
-  EXPECT_FALSE(driver->IsVisible("teamName"));  // an agent has no team row
+  EXPECT_FALSE(driver->IsVisible("EditionCard/teamName"));  // an agent has no team row
   // Saving leaves the birthday unset: the patch says null, never 01/01/1900.
   Save();
   ASSERT_EQ(Patches().size(), 1u);
@@ -420,7 +420,7 @@ TEST_F(ProfileTest, ATeamLeadersTwoRequestsAreAwaitedTogetherAndOnePopupNamesWha
     Handler().LoadTeamMe()->Name = "Equipe Equipiers";
     Build(2);
     OpenEditor();
-    EXPECT_TRUE(driver->IsVisible("teamName"));
+    EXPECT_TRUE(driver->IsVisible("EditionCard/teamName"));
     EXPECT_EQ(Field("teamInput"), "Equipe Equipiers");
     Fill("PseudoInput", "Nova");
     Fill("teamInput", "Equipe Nord");
