@@ -20,6 +20,7 @@
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
 #include "client/shell/user_properties_setter.h"
+#include "client/performance/ui_popup_profile.h"
 #include "client/social/social_page.h"
 #include "client/social/ui_panel_social.h"
 #include "client/ui/string_concat_localize.h"
@@ -326,6 +327,7 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     auto* panel = BuildSocialPage(socialPage, parts.push);
     panel->footerSocial = fs;
     panel->pageSnap = snap;
+    for (auto* card : screen->GetComponentsInChildren<ui_PopupProfile>(true)) AddProfileActions(card, panel);
     engine::Ref<ui_PanelSocial> panelRef(panel);
     snap->onPageChanged.AddPersistentListener([panelRef](int page) {
       if (panelRef) panelRef->OnPageChanged(page);

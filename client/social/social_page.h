@@ -12,5 +12,10 @@ class SceneObject;
 }
 class PushSetUp;
 class ui_PanelSocial;
+class ui_PopupProfile;
 
 ui_PanelSocial* BuildSocialPage(engine::SceneObject* page, PushSetUp* push);
+
+// « Écrire » and « Lancer un duel » in a profile card's actions row (another player's card
+// only): each closes the card and opens the social page on that player.
+void AddProfileActions(ui_PopupProfile* card, ui_PanelSocial* panel);

@@ -4,6 +4,7 @@
 #include "client/performance/perf_widgets.h"
 #include "client/performance/performance_pages.h"
 #include "client/performance/ui_date_selector.h"
+#include "client/performance/ui_popup_profile.h"
 #include "client/performance/ui_search_popup.h"
 #include "client/social/social_page.h"
 #include "client/social/ui_panel_social.h"
@@ -349,4 +350,32 @@ ui_PanelSocial* BuildSocialPage(engine::SceneObject* page, PushSetUp* push) {
   BuildChallengeForm(root, panel);
   panel->searchPopup = BuildEntitySearchPopup(root);
   return panel;
+}
+
+void AddProfileActions(ui_PopupProfile* card, ui_PanelSocial* panel) {
+  if (!card || !card->actions) return;
+  engine::Ref<ui_PopupProfile> c(card);
+  engine::Ref<ui_PanelSocial> p(panel);
+  auto add = [&](const char* name, const char* caption, scene::ButtonStyle style, bool duel) {
+    auto* box = engine::ui::CreateUiObject(name, card->actions.Get());
+    box->SetSizeDelta({340, 100});
+    auto* layout = box->Owner()->AddComponent<engine::ui::LayoutElement>();
+    layout->preferredWidth = 340;
+    layout->preferredHeight = 100;
+    auto* button = scene::MakeButton(box->Owner(), caption, style);
+    button->onClick.AddListener([c, p, duel] {
+      if (!c || !p) return;
+      auto player = c->Shown();
+      if (!player) return;
+      const std::string name = player->LoadFullName();
+      c->Owner()->SetActive(false);
+      if (duel) {
+        p->DuelWith(player->Id, name);
+      } else {
+        p->WriteTo(player->Id, name);
+      }
+    });
+  };
+  add("ButtonWrite", "Écrire", scene::ButtonStyle::Secondary, false);
+  add("ButtonDuel", "Lancer un duel", scene::ButtonStyle::Primary, true);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "client/performance/ui_popup_profile.h"
 #include "client/social/ui_panel_social.h"
 #include "client/shell/ui_footer_social.h"
 #include "engine/ui/page_snap.h"
@@ -274,6 +275,28 @@ TEST_F(SocialPageTest, AnotherScreenOpensAThreadOrTheDuelFormOnAPlayer) {
   ASSERT_TRUE(Until("Thread")) << d().LastError();
   EXPECT_EQ(Panel()->OpenConversationId(), 3);  // the pair's conversation goes on
   EXPECT_EQ(Panel()->CurrentTab(), ui_PanelSocial::Messages);
+
+  // The same from another player's profile card: « Lancer un duel » closes it for the form.
+  ASSERT_TRUE(d().Tap("ThreadBack")) << d().LastError();
+  ASSERT_TRUE(d().Tap("FooterToggle2")) << d().LastError();
+  ASSERT_TRUE(d().WaitUntil([&] { return snap->CurrentPage() == 2 && !snap->IsMoving(); }, 5));
+  auto* card = app().Loop().FindObjectOfType<ui_PopupProfile>(true);
+  ASSERT_TRUE(card);
+  card->Owner()->SetActive(true);
+  card->Initialize(IdOf("AGENT02"));
+  ASSERT_TRUE(Until("Actions/ButtonDuel")) << d().LastError();
+  ASSERT_TRUE(d().Tap("Actions/ButtonDuel")) << d().LastError();
+  ASSERT_TRUE(Until("BattleForm")) << d().LastError();
+  EXPECT_FALSE(card->Owner()->ActiveSelf());
+  EXPECT_EQ(d().TextOf("OpponentName"), mate);
+  // On the user's own card there is nothing to write or challenge.
+  ASSERT_TRUE(d().WaitUntil([&] { return snap->CurrentPage() == ui_PanelSocial::kSocialPage && !snap->IsMoving(); }, 5));
+  ASSERT_TRUE(d().Tap("CancelBattle")) << d().LastError();
+  card->Owner()->SetActive(true);
+  card->Initialize(IdOf("AGENT01"));
+  ASSERT_TRUE(d().WaitUntil([&] { return card->Shown() != nullptr; }, kNetLimit));
+  d().Frames(2);
+  EXPECT_FALSE(d().IsVisible("Actions/ButtonWrite"));
 }
 
 }  // namespace
