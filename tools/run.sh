@@ -51,6 +51,14 @@ if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
   # The social page, with the session the tour left in its data folder.
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/social.scenario" --screenshots "$OUT"
+  # An agent without any social activity yet, and a team leader's challenge form, each on a
+  # data folder of its own.
+  for who in quiet leader; do
+    rm -rf "$ROOT/out/data-social-$who"
+    "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$ROOT/out/data-social-$who" \
+      --scenario "$ROOT/tools/social_$who.scenario" --screenshots "$OUT"
+    rm -rf "$ROOT/out/data-social-$who"
+  done
   # The avatar preview on its own, with the session the tour left in its data folder.
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene avatar-preview --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/avatar_preview.scenario" --screenshots "$OUT"
