@@ -62,13 +62,13 @@ std::optional<std::string> Call::Field(const std::string& name) const {
 
 std::string Call::RequireField(const std::string& name) const {
   auto value = Field(name);
-  if (!value) throw HttpError{400, "missing field \"" + name + "\""};
+  if (!value) throw HttpError{400, "Champ manquant : « " + name + " »."};
   return *value;
 }
 
 int64_t Call::IntField(const std::string& name) const {
   auto value = ParseInt64(RequireField(name));
-  if (!value) throw HttpError{400, "field \"" + name + "\" must be an integer"};
+  if (!value) throw HttpError{400, "Le champ « " + name + " » doit être un nombre entier."};
   return *value;
 }
 
@@ -76,7 +76,7 @@ std::optional<int64_t> Call::OptIntField(const std::string& name) const {
   auto text = Field(name);
   if (!text || text->empty()) return std::nullopt;
   auto value = ParseInt64(*text);
-  if (!value) throw HttpError{400, "field \"" + name + "\" must be an integer"};
+  if (!value) throw HttpError{400, "Le champ « " + name + " » doit être un nombre entier."};
   return value;
 }
 
@@ -84,13 +84,13 @@ std::string Call::DateField(const std::string& name) const {
   std::string text = RequireField(name);
   // A date-time is accepted and cut to its date.
   if (text.size() > 10 && (text[10] == 'T' || text[10] == ' ')) text = text.substr(0, 10);
-  if (!IsDate(text)) throw HttpError{400, "field \"" + name + "\" must be a date yyyy-MM-dd"};
+  if (!IsDate(text)) throw HttpError{400, "Le champ « " + name + " » doit être une date aaaa-mm-jj."};
   return text;
 }
 
 int64_t Call::IdArg(size_t i) const {
   auto value = i < args.size() ? ParseInt64(args[i]) : std::nullopt;
-  if (!value || *value <= 0) throw HttpError{400, "invalid id"};
+  if (!value || *value <= 0) throw HttpError{400, "Identifiant invalide."};
   return *value;
 }
 
@@ -108,7 +108,7 @@ void Call::SendText(int status, std::string json) const {
 int PageNumber(const Call& call) {
   if (!call.req.has_param("page")) return 1;
   auto value = ParseInt64(call.req.get_param_value("page"));
-  if (!value || *value < 1 || *value > 1'000'000) throw HttpError{400, "invalid page"};
+  if (!value || *value < 1 || *value > 1'000'000) throw HttpError{400, "Numéro de page invalide."};
   return static_cast<int>(*value);
 }
 

@@ -243,6 +243,93 @@ TEST_F(SocialTest, BattleRequestsAreValidated) {
   for (const auto& [f, status] : cases) EXPECT_EQ(Post("api/battles/", agent, f).status, status);
 }
 
+// The rules of a new battle, one case per rule; every refusal is a 400 with a French detail.
+TEST_F(SocialTest, BattleCreationRules) {
+  const std::string agent = Login("AGENT01");
+  const std::string rival = Id(IdOf("AGENT02"));
+  const auto day = [](int offset) {
+    std::time_t t = std::time(nullptr) + offset * 86400;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &tm);
+    return std::string(buffer);
+  };
+  struct Case {
+    const char* what;
+    httplib::Params form;
+    int status;
+  } cases[] = {
+      {"starts yesterday", {{"player", rival}, {"gauge", "1"}, {"start_date", day(-1)}, {"end_date", day(6)}}, 400},
+      {"94 days", {{"player", rival}, {"gauge", "1"}, {"start_date", day(1)}, {"end_date", day(95)}}, 400},
+      {"93 days", {{"player", rival}, {"gauge", "1"}, {"start_date", day(1)}, {"end_date", day(94)}}, 201},
+      {"ends on its start", {{"player", rival}, {"gauge", "1"}, {"start_date", day(2)}, {"end_date", day(2)}}, 400},
+      {"today, no stake", {{"player", rival}, {"gauge", "1"}, {"start_date", day(0)}, {"end_date", day(7)}}, 201},
+      {"token -1", {{"player", rival}, {"gauge", "1"}, {"start_date", day(0)}, {"end_date", day(7)}, {"token", "-1"}}, 400},
+      {"token 0", {{"player", rival}, {"gauge", "1"}, {"start_date", day(0)}, {"end_date", day(7)}, {"token", "0"}}, 201},
+      {"not a date", {{"player", rival}, {"gauge", "1"}, {"start_date", "demain"}, {"end_date", day(7)}}, 400},
+      {"gauge word", {{"player", rival}, {"gauge", "un"}, {"start_date", day(0)}, {"end_date", day(7)}}, 400},
+      {"no fields (an unknown status posts on the list)", {}, 400},
+  };
+  for (const Case& c : cases) {
+    Answer a = Post("api/battles/", agent, c.form);
+    EXPECT_EQ(a.status, c.status) << c.what;
+    if (c.status == 400) {
+      EXPECT_TRUE(a.body.is_object() && a.body.contains("detail")) << c.what;
+    } else if (!c.form.count("token")) {
+      EXPECT_FALSE(a.body.contains("token")) << c.what;  // no stake: no key
+    }
+  }
+  EXPECT_EQ(Post("api/battles/", agent, {}).body["detail"], "Champ manquant : « player ».");  // French, for the popup
+  EXPECT_EQ(Post("api/team-battles/", Login("EQUIPE01"), {}).status, 400);
+  // A disabled opponent.
+  auto off = Srv().Db().Prepare("UPDATE players SET enabled = 0 WHERE username = 'AGENT09'");
+  off.Run();
+  EXPECT_EQ(Post("api/battles/", agent,
+                 {{"player", Id(IdOf("AGENT09"))}, {"gauge", "1"}, {"start_date", day(1)}, {"end_date", day(8)}})
+                .status,
+            400);
+  auto on = Srv().Db().Prepare("UPDATE players SET enabled = 1 WHERE username = 'AGENT09'");
+  on.Run();
+}
+
+// Cancel: the challenger, while pending or accepted and not started; afterwards 409.
+TEST_F(SocialTest, BattleStatesGiveConflicts) {
+  const std::string agent = Login("AGENT01"), mate = Login("AGENT02");
+  const Json battles = Get("api/battles/all/", agent).body["results"];
+  const Json* running = nullptr;
+  const Json* decided = nullptr;
+  const Json* awaiting = nullptr;
+  for (const Json& b : battles) {
+    if (b["status"] == 1 && b.contains("challenged_player") && b["start_date"] < "2030") running = &b;
+    if (b["status"] == 3) decided = &b;
+    if (b["status"] == 0 && b.contains("challenged_player") && b["challenged_player"]["user"]["username"] == "AGENT01")
+      awaiting = &b;
+  }
+  ASSERT_TRUE(running && decided && awaiting);
+  // The seeded battle whose period is over was decided when read: a resolution time, and a
+  // winner only when it is not a draw.
+  EXPECT_TRUE(decided->contains("resolved_time"));
+  if (decided->contains("winner")) {
+    EXPECT_GT((*decided)["winner"].get<int64_t>(), 0);
+  }
+  EXPECT_EQ(Post("api/battles/" + Id((*running)["id"]) + "/cancel/", agent, {}).status, 409);  // under way
+  EXPECT_EQ(Post("api/battles/" + Id((*decided)["id"]) + "/accept/", mate, {}).status, 409);
+  EXPECT_EQ(Post("api/battles/" + Id((*decided)["id"]) + "/mask/", Login("EQUIPE01"), {}).status, 403);
+  EXPECT_EQ(Post("api/battles/" + Id((*awaiting)["id"]) + "/cancel/", agent, {}).status, 403);  // not the challenger
+  EXPECT_EQ(Post("api/battles/" + Id((*awaiting)["id"]) + "/reject/", agent, {}).body["status"], 2);
+  EXPECT_EQ(Post("api/battles/" + Id((*awaiting)["id"]) + "/cancel/", mate, {}).status, 409);  // rejected
+  // Accepted but not started yet: still cancelable.
+  Answer later = Post("api/battles/", mate,
+                      {{"player", Id(IdOf("AGENT01"))}, {"gauge", "2"}, {"start_date", "2031-03-01"},
+                       {"end_date", "2031-03-08"}});
+  ASSERT_EQ(later.status, 201);
+  const std::string base = "api/battles/" + Id(later.body["id"]) + "/";
+  EXPECT_EQ(Post(base + "accept/", agent, {}).status, 200);
+  EXPECT_EQ(Post(base + "cancel/", mate, {}).body["status"], 4);
+  EXPECT_EQ(Post(base + "cancel/", mate, {}).status, 409);
+}
+
 TEST_F(SocialTest, TeamBattlesBelongToTeamOwners) {
   const httplib::Params form{{"team", "2"}, {"gauge", "4"}, {"start_date", "2030-01-01"}, {"end_date", "2030-01-15"}};
   EXPECT_EQ(Post("api/team-battles/", Login("AGENT01"), form).status, 403);
