@@ -31,6 +31,16 @@ Transform* Row(const std::string& name, SceneObject* parent, float top, float he
   return t;
 }
 
+Transform* TopLeftBox(const std::string& name, SceneObject* parent, float x, float top, float width, float height,
+                      bool active) {
+  auto* t = engine::ui::CreateUiObject(name, parent, active);
+  t->SetAnchors({0, 1}, {0, 1});
+  t->SetPivot({0, 1});
+  t->SetSizeDelta({width, height});
+  t->SetAnchoredPosition({x, -top});
+  return t;
+}
+
 engine::ui::Image* AddImage(SceneObject* o, Color color) {
   auto* img = o->AddComponent<engine::ui::Image>();
   img->color = color;

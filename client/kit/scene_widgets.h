@@ -30,6 +30,10 @@ Transform* Place(const std::string& name, SceneObject* parent, Vector2 anchor, V
 // A child spanning the parent's width (with side margins), its top `top` units below
 // the parent's top, of the given height.
 Transform* Row(const std::string& name, SceneObject* parent, float top, float height, float sideMargin = 0);
+// A child of the given size whose top-left corner sits `x` right of and `top` below the
+// parent's top-left corner.
+Transform* TopLeftBox(const std::string& name, SceneObject* parent, float x, float top, float width, float height,
+                      bool active = true);
 
 engine::ui::Image* AddImage(SceneObject* o, Color color);
 engine::ui::Image* AddPanel(SceneObject* o, Color color);  // rounded, sliced

@@ -22,12 +22,7 @@ constexpr float kTabsHeight = 150;  // the tab row and its margins
 
 engine::ui::Transform* Top(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
                            bool active = true) {
-  auto* t = engine::ui::CreateUiObject(name, parent, active);
-  t->SetAnchors({0, 1}, {0, 1});
-  t->SetPivot({0, 1});
-  t->SetSizeDelta({w, h});
-  t->SetAnchoredPosition({x, -top});
-  return t;
+  return scene::TopLeftBox(name, parent, x, top, w, h, active);
 }
 
 engine::ui::Text* TopLabel(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,

@@ -22,12 +22,7 @@ namespace social {
 namespace {
 
 engine::ui::Transform* Box(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h) {
-  auto* t = engine::ui::CreateUiObject(name, parent);
-  t->SetAnchors({0, 1}, {0, 1});
-  t->SetPivot({0, 1});
-  t->SetSizeDelta({w, h});
-  t->SetAnchoredPosition({x, -top});
-  return t;
+  return scene::TopLeftBox(name, parent, x, top, w, h);
 }
 
 engine::ui::Text* BoxText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
