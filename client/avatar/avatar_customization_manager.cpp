@@ -165,7 +165,9 @@ void AvatarCustomizationManager::RevertModifications() {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
   engine::Ref<AvatarCustomizationManager> self(this);
+  ++reloads;
   data->ReloadPlayerDetails([self](std::shared_ptr<PlayerDetails> details) {
+    if (self) --self->reloads;
     if (!self || !details) return;
     if (self->avatarManager) self->avatarManager->LoadAvatarServer();
     if (self->genderSelection) self->genderSelection->UpdateToggle();

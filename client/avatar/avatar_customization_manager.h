@@ -99,6 +99,8 @@ class AvatarCustomizationManager : public engine::Component {
   static std::string MissingElementMessage(int _code);
   // The text of the preview's first missing part; empty when complete.
   std::string MissingText() const;
+  // A cancel's reload of the player's details is on its way.
+  bool Reloading() const { return reloads > 0; }
 
  protected:
   void OnActivate() override;
@@ -114,5 +116,6 @@ class AvatarCustomizationManager : public engine::Component {
   int currentGender = -1;
   bool isMixed = false;
   std::string currentColor = "FFFFFF";
+  int reloads = 0;
   engine::ScopedConnection loaded, changed;
 };

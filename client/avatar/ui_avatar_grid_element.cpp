@@ -25,10 +25,13 @@ void ui_AvatarGridElement::OnCustomizationSelected(bool _state, const Customizat
     if (manager) manager->ChangeElement(_customization);
     return;
   }
-  // The element worn stays chosen: a tap on its own cell does not take it off.
+  // The element worn stays chosen: a tap on its own cell does not take it off (when another
+  // cell was picked, that one is already on).
+  if (!selectionToggle) return;
+  engine::ui::ToggleGroup* group = selectionToggle->Group();
+  if (group && group->AnyTogglesOn()) return;
   AvatarManager* avatars = manager ? manager->avatarManager.Get() : nullptr;
-  if (avatars && avatars->AvatarPreview.Contains(_customization) && selectionToggle)
-    selectionToggle->SetIsOnWithoutNotify(true);
+  if (avatars && avatars->AvatarPreview.Contains(_customization)) selectionToggle->SetIsOnWithoutNotify(true);
 }
 
 void ui_AvatarGridElement::DisplayCustomizationImage(const engine::media::Sprite& _sprite) {

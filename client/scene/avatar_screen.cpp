@@ -66,7 +66,7 @@ engine::SceneObject* BuildGridCell(engine::SceneObject* parent) {
   AddPanel(face, Palette::Surface)->raycastTarget = false;
   auto* iconObject = Place("ElementIcon", o, {0.5f, 0.5f}, {0, 0}, {150, 150})->Owner();
   auto* picture = ServerPicture(iconObject);
-  auto* spinner = Place("Loading", o, {0.5f, 0.5f}, {0, 0}, {64, 64}, false)->Owner();
+  auto* spinner = Place("CellLoading", o, {0.5f, 0.5f}, {0, 0}, {64, 64}, false)->Owner();
   auto* arc = AddImage(spinner, Palette::Accent);
   arc->sprite = Sprites().arc;
   arc->raycastTarget = false;
@@ -151,6 +151,11 @@ void BuildTabs(engine::SceneObject* panel, AvatarCustomizationManager* controlle
 }
 
 void BuildColors(engine::SceneObject* panel, AvatarCustomizationManager* controller) {
+  // Under the swatches, seen when a type has no colour to pick.
+  auto* none = Row("AvatarNoColors", panel, 812, 128, 32)->Owner();
+  AddPanel(none, Palette::Surface);
+  Label("AvatarNoColorsText", none, L("AVATAR/NO_COLOR"), TypeSize::Small, Palette::TextMuted, false,
+        TextAnchor::MiddleCenter);
   auto* row = Row("AvatarColors", panel, 812, 128, 32)->Owner();
   AddPanel(row, Palette::Surface);
   auto* label = Place("AvatarColorsLabel", row, {0, 0.5f}, {36, 0}, {220, 60})->Owner();
