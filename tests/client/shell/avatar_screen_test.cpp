@@ -483,3 +483,63 @@ TEST_F(AvatarScreenTest, ASavedAvatarIsTheServersAndSurvivesARestart) {
   EXPECT_EQ(Preview().HairColor, edited.HairColor);
   EXPECT_EQ(Genders()->SelectedGender(), other);
 }
+
+// The tabs' colours are the server's: every skin colour of a tab has a base of that gender
+// on the seeded server, in the same order, and each seeded player wears colours offered on
+// the eyes, hair and mouth tabs.
+TEST_F(AvatarScreenTest, TheColoursOfferedAreTheServersPalette) {
+  for (int gender : {0, 1}) {
+    SCOPED_TRACE(gender);
+    std::vector<std::string> offered;
+    for (const AvatarColor& c : Offered(CustomizationType::Face, gender)) offered.push_back(ColorText(c));
+    std::vector<std::string> bases;
+    auto s = server_->Db().Prepare("SELECT color FROM avatar_bases WHERE gender = ?1 ORDER BY id");
+    s.Bind(1, gender);
+    while (s.Step()) bases.push_back(s.Text(0));
+    EXPECT_EQ(bases, offered);
+  }
+  auto players = server_->Db().Prepare("SELECT gender, eyes_color, hair_color, mouth_color FROM players");
+  int n = 0;
+  while (players.Step()) {
+    ++n;
+    const int g = players.Int(0) == 1 ? 1 : 0;
+    const std::pair<CustomizationType, std::string> worn[] = {{CustomizationType::Eyes, players.Text(1)},
+                                                              {CustomizationType::Hair, players.Text(2)},
+                                                              {CustomizationType::Mouth, players.Text(3)}};
+    for (const auto& [type, text] : worn) {
+      const auto colors = Offered(type, g);
+      EXPECT_NE(std::find(colors.begin(), colors.end(), ParseColorText(text)), colors.end()) << text;
+    }
+  }
+  EXPECT_GT(n, 0);
+}
+
+// The configuration: a tab's colours by the palette's kind (none for an empty or unknown
+// kind), a type outside the six elements left out, the first tab kept inside the tabs.
+TEST(AvatarScreenConfig, TabsTakeTheirColoursFromThePalette) {
+  AvatarPalette palette;
+  palette.hair = {{"2C1B10", "6B4423"}, {"D4A76A"}};
+  engine::LogCapture log;
+  const AvatarScreenConfig config = ParseAvatarScreenConfig(
+      R"({"firstTab": 7, "AvatarTypeParameters": [
+        {"type": 4, "colors": "hair", "label": "AVATAR/TAB_HAIR", "icon": "/media/h.png"},
+        {"type": 3, "isMixed": true, "colors": ""},
+        {"type": 7, "colors": "hair"},
+        {"type": 1, "colors": "freckles"}]})",
+      palette);
+  ASSERT_EQ(config.tabs.size(), 3u);
+  EXPECT_EQ(config.firstTab, 2);
+  EXPECT_EQ(config.tabs[0].type, CustomizationType::Hair);
+  EXPECT_EQ(config.tabs[0].ColorsFor(0), (std::vector<AvatarColor>{ParseColorText("2C1B10"), ParseColorText("6B4423")}));
+  EXPECT_EQ(config.tabs[0].ColorsFor(1), std::vector<AvatarColor>{ParseColorText("D4A76A")});
+  EXPECT_EQ(config.tabs[0].icon, "/media/h.png");
+  EXPECT_TRUE(config.tabs[1].isMixed);
+  EXPECT_TRUE(config.tabs[1].ColorsFor(0).empty());
+  EXPECT_TRUE(config.tabs[2].ColorsFor(1).empty());
+  EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "type 7"), 1);
+  // The shipped files: six tabs, the Face tab first with the skin colours.
+  const AvatarScreenConfig shipped = LoadAvatarScreenConfig();
+  ASSERT_EQ(shipped.tabs.size(), 6u);
+  EXPECT_EQ(shipped.tabs[size_t(shipped.firstTab)].type, CustomizationType::Face);
+  EXPECT_EQ(shipped.tabs[size_t(shipped.firstTab)].ColorsFor(1).size(), 5u);
+}
