@@ -20,9 +20,12 @@
 #include "client/shell/analytics_manager.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_quick_sound.h"
+#include "engine/ui/layout/content_size_fitter.h"
 #include "engine/ui/layout/grid_layout_group.h"
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle_group.h"
 
 using namespace scene;
@@ -194,7 +197,24 @@ void BuildColors(engine::SceneObject* panel, AvatarCustomizationManager* control
 void BuildGrid(engine::SceneObject* panel, AvatarManager* manager, AvatarCustomizationManager* controller) {
   auto* area = Row("AvatarGrid", panel, 960, 272, 32)->Owner();
   AddPanel(area, Palette::Surface);
-  auto* cells = Stretch("AvatarGridCells", area, 24, 24, 24, 24)->Owner();
+  // The cells scroll up and down when a type has more than one row of them.
+  auto* view = Stretch("AvatarGridView", area, 24, 24, 24, 24)->Owner();
+  auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  auto* viewport = Stretch("Viewport", view);
+  viewport->Owner()->AddComponent<engine::ui::Graphic>()->color = Color::Clear();
+  viewport->Owner()->AddComponent<engine::ui::RectMask>();
+  auto* content = engine::ui::CreateUiObject("AvatarGridCells", viewport->Owner());
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetAnchoredPosition({0, 0});
+  content->SetSizeDelta({0, 0});
+  content->Owner()->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+  scroll->content = content;
+  scroll->viewport = viewport;
+  auto* cells = content->Owner();
   auto* layout = cells->AddComponent<engine::ui::GridLayoutGroup>();
   layout->cellSize = {176, 184};
   layout->spacing = {16, 16};

@@ -543,3 +543,29 @@ TEST(AvatarScreenConfig, TabsTakeTheirColoursFromThePalette) {
   EXPECT_EQ(shipped.tabs[size_t(shipped.firstTab)].type, CustomizationType::Face);
   EXPECT_EQ(shipped.tabs[size_t(shipped.firstTab)].ColorsFor(1).size(), 5u);
 }
+
+// A save the server refuses shows its popup and keeps the screen open with the edits;
+// leaving page 3 for another page drops them, as a cancel does.
+TEST_F(AvatarScreenTest, ARefusedSaveKeepsTheEditsAndLeavingThePageDropsThem) {
+  LogIn();
+  Cancel();
+  OpenFromFooter();
+  const Avatar saved = Session();
+  Tap(TabPath(CustomizationType::Hair));
+  const int swatch = (std::max(Colors()->SelectedIndex(), 0) + 1) % 5;
+  Tap("ColorSwatch" + std::to_string(swatch));
+  const std::string edited = Preview().HairColor;
+  ASSERT_NE(edited, saved.HairColor);
+  server_->SetFault("api/players/" + std::to_string(PlayerId()) + "/", 500);
+  Tap("AvatarSaveButton");
+  ASSERT_TRUE(Until([&] { return Visible("Popup"); }));
+  EXPECT_EQ(Text("TexteInfos"), "Impossible de sauvegarder l'avatar");
+  Tap("ButtonOK");
+  EXPECT_TRUE(Visible("AvatarPanel"));
+  EXPECT_EQ(Preview().HairColor, edited);
+  EXPECT_EQ(Session().HairColor, saved.HairColor);
+
+  Tap("FooterToggle1");
+  EXPECT_FALSE(Visible("AvatarPanel"));
+  EXPECT_EQ(Preview().HairColor, saved.HairColor);
+}
