@@ -304,11 +304,6 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     footerAvatar->avatarManager = avatarManager;
     footerAvatar->ImageProfil = image;
   }
-  // A data refresh reloads the avatar (new thumbnail, a record replaced).
-  engine::Ref<AvatarManager> managerRef(avatarManager);
-  if (refresh) refresh->onDataRefresh.Connect([managerRef] {
-    if (managerRef) managerRef->LoadAvatarServer();
-  });
 
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();
@@ -326,6 +321,13 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // comes into view; leaving page 3 cancels what it holds.
   auto* avatar = BuildAvatarScreen(screen, avatarManager, kFooterHeight, kHeaderHeight);
   BuildAvatarPage(avatarPage, avatarManager, avatar);
+  // A data refresh reloads the avatar (new thumbnail, a record replaced), unless the avatar
+  // screen is open: its edits stay, and it reloads when it opens next.
+  engine::Ref<AvatarManager> managerRef(avatarManager);
+  engine::Ref<engine::SceneObject> editing(avatar);
+  if (refresh) refresh->onDataRefresh.Connect([managerRef, editing] {
+    if (managerRef && !(editing && editing->ActiveSelf())) managerRef->LoadAvatarServer();
+  });
   {
     engine::Ref<engine::SceneObject> avatarRef(avatar);
     auto shown = std::make_shared<int>(kHomePage);

@@ -22,6 +22,7 @@
 #include "client/data/popup_port.h"
 #include "client/media/url_to_object.h"
 #include "client/performance/ui_panel_performance.h"
+#include "client/shell/data_refresh.h"
 #include "engine/core/log.h"
 #include "engine/scene/loop.h"
 #include "tests/client/shell/app_harness.h"
@@ -568,4 +569,18 @@ TEST_F(AvatarScreenTest, ARefusedSaveKeepsTheEditsAndLeavingThePageDropsThem) {
   Tap("FooterToggle1");
   EXPECT_FALSE(Visible("AvatarPanel"));
   EXPECT_EQ(Preview().HairColor, saved.HairColor);
+}
+
+// A data refresh (the app resumed) while the screen is open keeps its edits.
+TEST_F(AvatarScreenTest, ARefreshWhileTheScreenIsOpenKeepsTheEdits) {
+  LogIn();
+  Tap(TabPath(CustomizationType::Hair));
+  const int swatch = (std::max(Colors()->SelectedIndex(), 0) + 1) % 5;
+  Tap("ColorSwatch" + std::to_string(swatch));
+  const std::string edited = Preview().HairColor;
+  ASSERT_NE(edited, Session().HairColor);
+  app().Loop().FindObjectOfType<DataRefresh>(true)->onDataRefresh.Raise();
+  WaitSettled();
+  EXPECT_EQ(Preview().HairColor, edited);
+  EXPECT_TRUE(Visible("AvatarPanel"));
 }
