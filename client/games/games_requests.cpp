@@ -41,7 +41,8 @@ void GamesRequests::RequestRewardByBet(int _betId, const std::string& _gameName,
   data->RequestRewardByBet(_betId, _gameName, _betAmount,
                            [self, _onRewardGet](std::shared_ptr<RewardInformations> reward, HttpResponse* response) {
                              PopupPort::LowerWaiting();
-                             if (!Ok(response) || !reward) {
+                             // An answer without a prize is no outcome either.
+                             if (!Ok(response) || !reward || !reward->Prize) {
                                PopupPort::Current().ShowOkPopup(kErrorTitle, "Impossible de récupérer la récompense");
                                reward = nullptr;
                              }

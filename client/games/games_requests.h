@@ -2,7 +2,7 @@
 // The games screen's requests: each raises the spinner's waiting count by one before it is
 // sent and lowers it by one when it ends, shows an OK popup titled "Error" when the answer
 // is not a success, and then calls its callback in every case (null result on failure), so
-// the screens always leave their waiting state. Callbacks run on the main loop; one whose
+// the screens always leave their waiting state. An outcome without "prize" is a failure. Callbacks run on the main loop; one whose
 // component is gone is skipped (the count is still lowered).
 #include <functional>
 #include <memory>

@@ -260,6 +260,7 @@ void ui_GamesManager::StartGame() {
 void ui_GamesManager::SendBet() {
   auto me = Me();
   if (!me) return;
+  playAmount = betAmount;
   debited = std::min(betAmount, Counter(currentBet));
   me->ModifyTokenAmount(currentBet, -betAmount);
 }
@@ -271,7 +272,7 @@ void ui_GamesManager::RequestResult() {
   engine::Ref<ui_GamesManager> self(this);
   engine::Ref<ui_Game> gameRef(game);
   gamesRequests->RequestRewardByBet(
-      currentBet, game->Data().GameName, betAmount,
+      currentBet, game->Data().GameName, playAmount,
       [self, ticket, gameRef](std::shared_ptr<RewardInformations> reward) {
         if (!self || ticket != self->playTicket || !gameRef) return;
         if (!reward || !reward->Prize) {
@@ -352,7 +353,8 @@ void ui_GamesManager::FollowPlayer() {
 }
 
 void ui_GamesManager::Reclamp() {
-  if (currentBet == -1) return;
+  // A play keeps its amount; the end of the play re-reads the bet.
+  if (currentBet == -1 || onPlay || isPlaying) return;
   SetBetAmount(betAmount);
 }
 

@@ -117,6 +117,7 @@ class ui_GamesManager : public engine::Component {
   bool picturesReady = false;
   bool outcomeFailed = false;
   int debited = 0;
+  int playAmount = 0;  // the amount of the play under way
   uint64_t listTicket = 0;
   uint64_t playTicket = 0;
   int pendingRefreshes = 0;

@@ -87,6 +87,7 @@ void ui_RewardPopup::DisplayPopup(std::shared_ptr<RewardInformations> _rewardInf
         StringConcatLocalize::Localize(localizeConvertText, std::to_string(r.DCoinsCompensation) + " <sprite=0>"));
 
   engine::Ref<ui_RewardPopup> self(this);
+  answered = false;
   for (auto* b : {buttonClaim.Get(), buttonAccept.Get(), buttonRefuse.Get()})
     if (b) {
       b->onClick.RemoveAllListeners();
@@ -100,20 +101,20 @@ void ui_RewardPopup::DisplayPopup(std::shared_ptr<RewardInformations> _rewardInf
   const int64_t prizeLog = r.PrizeLog;
   if (toAccept) {
     if (buttonAccept) buttonAccept->onClick.AddListener([self, prizeLog] {
-      if (!self) return;
+      if (!self || self->answered) return;
       self->LockButtons();
       Sound(SoundType::Positif);
       self->AcceptReward(true, prizeLog);
     });
     if (buttonRefuse) buttonRefuse->onClick.AddListener([self, prizeLog] {
-      if (!self) return;
+      if (!self || self->answered) return;
       self->LockButtons();
       Sound(SoundType::Negatif);
       self->AcceptReward(false, prizeLog);
     });
   } else if (buttonClaim) {
     buttonClaim->onClick.AddListener([self, _rewardInformations] {
-      if (!self) return;
+      if (!self || self->answered) return;
       self->LockButtons();
       Sound(SoundType::Positif);
       self->UpdatePlayerDetails(*_rewardInformations);  // mirrored before the end of the play re-reads
@@ -123,6 +124,7 @@ void ui_RewardPopup::DisplayPopup(std::shared_ptr<RewardInformations> _rewardInf
 }
 
 void ui_RewardPopup::LockButtons() {
+  answered = true;
   for (auto* b : {buttonClaim.Get(), buttonAccept.Get(), buttonRefuse.Get()})
     if (b) b->SetInteractable(false);
 }

@@ -61,4 +61,5 @@ class ui_RewardPopup : public engine::Component {
  private:
   void LockButtons();
   uint64_t showing = 0;
+  bool answered = false;  // one of the buttons was tapped for this showing
 };

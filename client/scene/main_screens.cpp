@@ -40,6 +40,7 @@ std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 constexpr float kHeaderHeight = 280;
 constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
+constexpr int kGamesPage = 0;
 constexpr int kHomePage = 1;
 constexpr int kPerformancePage = 2;
 
@@ -204,12 +205,14 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   pages->SetPivot({0, 0.5f});
   pages->SetSizeDelta({1080.f * kPageCount, 0});
   pages->SetAnchoredPosition({0, 0});
-  // Page 1 is the home panel and page 2 the performance panel; the others say what will
-  // appear there.
+  // Page 0 is the games, page 1 the home panel and page 2 the performance panel; the
+  // others say what will appear there.
+  engine::SceneObject* gamesPage = nullptr;
   engine::SceneObject* homePage = nullptr;
   engine::SceneObject* performancePage = nullptr;
   for (int i = 0; i < kPageCount; ++i) {
-    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage);
+    auto* page = BuildPage(pages->Owner(), i, i != kGamesPage && i != kHomePage && i != kPerformancePage);
+    if (i == kGamesPage) gamesPage = page;
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
   }
@@ -310,6 +313,9 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   fs->notificationPill = pill;
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
+
+  // The games page; its popups cover the header and the footer.
+  BuildGamesPage(gamesPage, screen, refresh);
 
   // Shown over the main window on the first launch only (the avatar screen's place).
   auto* avatar = Stretch("AvatarPanel", screen, 0, 0, 0, 0, false)->Owner();

@@ -32,5 +32,7 @@ void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets);
 engine::SceneObject* BuildThemesScreen(engine::SceneObject* settingsScreen);
 // Themed images on the main screens: each named object below `root` gets its skin slot.
 void AddThemedImages(engine::SceneObject* root);
+// The games page into `page`; its popups over the whole main `screen`.
+void BuildGamesPage(engine::SceneObject* page, engine::SceneObject* screen, DataRefresh* refresh);
 void BuildPopup(SceneParts& parts);
 void BuildSpinner(SceneParts& parts);
