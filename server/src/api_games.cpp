@@ -70,9 +70,30 @@ void RequireAgent(const Call& call) {
   if (call.meRole != 1) throw HttpError{403, "games are for agents only"};
 }
 
+// How many times `name` appears in the query string and the URL-encoded body, counted on the
+// raw text: the HTTP library keeps one copy of pairs repeated with the same value.
+size_t RawFieldCount(const Call& call, const std::string& name) {
+  size_t count = 0;
+  auto scan = [&](std::string_view text) {
+    while (!text.empty()) {
+      const size_t amp = text.find('&');
+      const std::string_view pair = text.substr(0, amp);
+      const std::string key(pair.substr(0, pair.find('=')));
+      if (httplib::detail::decode_url(key, true) == name) ++count;
+      if (amp == std::string_view::npos) break;
+      text.remove_prefix(amp + 1);
+    }
+  };
+  const std::string& target = call.req.target;
+  if (const size_t q = target.find('?'); q != std::string::npos) scan(std::string_view(target).substr(q + 1));
+  if (call.req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) scan(call.req.body);
+  return count;
+}
+
 // The one value of a field: 400 when absent or given twice.
 std::string SingleField(const Call& call, const char* name) {
-  const size_t count = call.req.params.count(name) + call.req.files.count(name);
+  const size_t count =
+      std::max(call.req.params.count(name), RawFieldCount(call, name)) + call.req.files.count(name);
   if (count == 0) throw HttpError{400, std::string("missing field \"") + name + "\""};
   if (count > 1) throw HttpError{400, std::string("field \"") + name + "\" is given more than once"};
   return *call.Field(name);
