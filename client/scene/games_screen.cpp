@@ -1,6 +1,9 @@
 // The games page (page 0 of the main window): the game tabs, the bet selection, the
 // fortune wheel and the play button; the notice over the game; the reward and loss popups
 // over the whole screen.
+#include <cmath>
+#include <vector>
+
 #include "client/core/app_config.h"
 #include "client/games/games_config.h"
 #include "client/games/games_requests.h"
@@ -16,6 +19,7 @@
 #include "client/scene/shell_config.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_quick_sound.h"
+#include "engine/media/texture.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/toggle_group.h"
 
@@ -26,6 +30,45 @@ namespace {
 std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 
 constexpr float kCell = 170;        // one picture of a reel
+constexpr float kPi = 3.14159265f;
+
+// The picture of a prize without one: a gold coin with a white star, drawn once.
+engine::media::Sprite DefaultPrizeSprite() {
+  constexpr int n = 128;
+  std::vector<uint8_t> px(n * n * 4, 0);
+  auto inStar = [](float x, float y) {
+    // Five points: a ray test against the ten edges of the star.
+    float vx[10], vy[10];
+    for (int i = 0; i < 10; ++i) {
+      const float r = i % 2 ? 0.19f : 0.44f, a = kPi / 2 + i * kPi / 5;
+      vx[i] = r * std::cos(a), vy[i] = r * std::sin(a);
+    }
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+      if ((vy[i] > y) != (vy[j] > y) && x < (vx[j] - vx[i]) * (y - vy[i]) / (vy[j] - vy[i]) + vx[i]) inside = !inside;
+    return inside;
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const float u = ((x + (sx + 0.5f) / 4) / n - 0.5f) * 2, v = ((y + (sy + 0.5f) / 4) / n - 0.5f) * 2;
+          const float d = std::sqrt(u * u + v * v);
+          if (d > 0.97f) continue;
+          float cr = 0xF2, cg = 0xB1, cb = 0x34;                          // the coin
+          if (d > 0.80f && d < 0.87f) cr = 0xD4, cg = 0x92, cb = 0x1E;    // its rim
+          if (inStar(u * 0.8f, v * 0.8f)) cr = cg = cb = 0xFF;                // the star
+          r += cr, g += cg, b += cb, a += 255;
+        }
+      const int k = (y * n + x) * 4;
+      const float cover = a / 255;
+      px[k] = uint8_t(cover ? r / cover : 0), px[k + 1] = uint8_t(cover ? g / cover : 0);
+      px[k + 2] = uint8_t(cover ? b / cover : 0), px[k + 3] = uint8_t(a / 16);
+    }
+  auto texture = engine::media::Texture::CreateRGBA8("DefaultPrize", n, n, std::move(px));
+  return engine::media::Sprite(texture, {0, 0, float(n), float(n)}, {0.5f, 0.5f}, 100, {}, "DefaultPrize");
+}
 constexpr int kStripImages = 10;    // pictures per reel
 constexpr float kReelWidth = 250;
 
@@ -118,7 +161,7 @@ SceneObject* PopupCard(SceneObject* screen, const char* name, float height, Scen
 
 ui_RewardPopup* BuildRewardPopup(SceneObject* screen) {
   SceneObject* card = nullptr;
-  auto* root = PopupCard(screen, "RewardPopup", 1160, &card);
+  auto* root = PopupCard(screen, "RewardPopup", 1060, &card);
   auto* popup = root->AddComponent<ui_RewardPopup>();
   auto* content = Stretch("content", card)->Owner();
   popup->content = content;
@@ -131,12 +174,12 @@ ui_RewardPopup* BuildRewardPopup(SceneObject* screen) {
   popup->rewardIcon->preserveAspect = true;
   popup->rewardText = Label("rewardText", Row("RewardRow", content, 600, 120, 56)->Owner(), "", TypeSize::Heading,
                             Palette::Text, true, TextAnchor::MiddleCenter);
-  auto* convert = Place("convertPanel", content, {0.5f, 1}, {0, -740}, {800, 100}, false)->Owner();
+  auto* convert = Place("convertPanel", content, {0.5f, 1}, {0, -730}, {800, 100}, false)->Owner();
   AddPill(convert, Palette::AccentSoft);
   popup->convertPanel = convert;
   popup->convertText =
       Label("convertText", convert, "", TypeSize::Label, Palette::Primary, false, TextAnchor::MiddleCenter);
-  auto* conditions = Row("conditions", content, 730, 150, 72)->Owner();
+  auto* conditions = Row("conditions", content, 730, 120, 72)->Owner();
   auto* c = AddText(conditions, L("GAME/GAME_POPUP_CONDITIONS"), TypeSize::Small, Palette::TextMuted, false,
                     TextAnchor::MiddleCenter);
   c->lineSpacing = 1.15f;
@@ -176,8 +219,8 @@ void BuildGamesPage(SceneObject* page, SceneObject* screen, DataRefresh* refresh
   static const GamesConfig config = LoadGamesConfig(AssetsFolder() / "config" / "games.json", SoundsFolder());
   auto* manager = page->AddComponent<ui_GamesManager>();
   manager->dataRefresh = refresh;
-  manager->defaultSprite = Sprites().token;
-  manager->defaultSprite.SetName("DefaultPrize");
+  static const engine::media::Sprite defaultPrize = DefaultPrizeSprite();
+  manager->defaultSprite = defaultPrize;
   manager->gamesRequests = page->AddComponent<GamesRequests>();
 
   // The game tabs with their arrows.
