@@ -18,6 +18,7 @@
 #include "engine/net/http_client.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/page_snap.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "server/src/database.h"
 #include "server/src/games.h"
@@ -266,6 +267,70 @@ TEST_F(GamesE2eTest, AFailedPlayShowsTheErrorAndRereadsTheCounters) {
     EXPECT_TRUE(Interactable("FooterToggle1"));
     server_->SetFault("api/games/play/", 0);
     app_.reset();
+  }
+}
+
+// Outcomes made certain one after another: what the popup shows and what the claim or the
+// answer leaves on the server and in the session.
+TEST_F(GamesE2eTest, EachCertainOutcomeEndsAsTheServerRecordedIt) {
+  struct Case {
+    const char* name;
+    int64_t type, quantity, item, compensation;
+    std::string rewardText;
+    bool conversion, toAnswer;
+  };
+  const Case cases[] = {
+      {"owned theme", 9, 1, 3, 150, "Vous avez gagné 1 Lot !", true, false},
+      {"prize to refuse", 4, 1, 0, 0, "Vous avez gagné 1 Lot !", false, true},
+      {"booster", 11, 1, 0, 0, "Vous avez gagné 1 Lot !", false, false},
+  };
+  LogInToGames();
+  auto* manager = Manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CertainOutcome(c.type, c.quantity, "Lot", c.item, c.compensation);
+    manager->RefreshPlayable();
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Until([&] { return Interactable("PlayButton"); }));
+    const Balances before = ServerBalances();
+    const int boosters = DataHandler::Instance()->LoadMe()->NbBoosters;
+    ASSERT_TRUE(d().Tap("PlayButton")) << d().LastError();
+    ASSERT_TRUE(Until([&] { return d().IsVisible("RewardPopup") && !d().IsVisible("Spinner"); }, 30));
+    EXPECT_EQ(Text("rewardText"), c.rewardText);
+    EXPECT_EQ(d().IsVisible("convertPanel"), c.conversion);
+    if (c.conversion) {
+      auto* label = d().Find("convertText")->GetComponent<engine::ui::Text>();
+      EXPECT_EQ(label->GetText(), "Déjà dans votre collection : converti en 150 <sprite=0>");
+    }
+    EXPECT_EQ(d().IsVisible("buttonRefuse"), c.toAnswer);
+    const int64_t log = manager->currentRewardInformations->PrizeLog;
+    ASSERT_TRUE(d().Tap(c.toAnswer ? "buttonRefuse" : "buttonClaim"));
+    ASSERT_TRUE(Until([&] { return !manager->OnPlay(); }));
+    ASSERT_TRUE(Settled());
+    ExpectHeaderEqualsServer();
+    const Balances after = ServerBalances();
+    EXPECT_EQ(DataHandler::Instance()->LoadMe()->Coins, after.coins);
+    if (c.conversion) {
+      EXPECT_EQ(after.coins, before.coins + 150);
+    }
+    if (c.type == 11) {
+      EXPECT_EQ(DataHandler::Instance()->LoadMe()->NbBoosters, boosters + 1);
+    }
+    if (c.toAnswer) {
+      auto st = server_->Db().Prepare("SELECT status FROM prize_logs WHERE id = ?1");
+      st.Bind(1, log);
+      ASSERT_TRUE(st.Step());
+      EXPECT_EQ(st.Int(0), 3);  // the server's "refused"
+      // A second answer to the same prize is refused by the server.
+      bool answered = false;
+      int status = 0;
+      DataHandler::Instance()->RequestAcceptPrize(true, log, [&](HttpResponse* r) {
+        status = r ? r->statusCode : -1;
+        answered = true;
+      });
+      ASSERT_TRUE(Until([&] { return answered; }));
+      EXPECT_EQ(status, 409);
+    }
   }
 }
 
