@@ -51,6 +51,9 @@ if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
   # The avatar preview on its own, with the session the tour left in its data folder.
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene avatar-preview --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/avatar_preview.scenario" --screenshots "$OUT"
+  # The reward lines of the wheel's prizes, with the same session.
+  "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene reward-elements --headless --data-dir "$DATA" \
+    --scenario "$ROOT/tools/reward_elements.scenario" --screenshots "$OUT"
   # The games' popups, from a second server whose odds make each outcome certain.
   GAMES_PORT=$((PORT + 1))
   rm -f "$ROOT/out/games-tour.sqlite"*
