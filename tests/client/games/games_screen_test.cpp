@@ -3,7 +3,9 @@
 #include <set>
 
 #include "client/games/games_numbers.h"
+#include "client/shell/settings_manager.h"
 #include "client/ui/ui_window_group_handler.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/ui/input_field.h"
 #include "tests/client/games/games_fixture.h"
 
@@ -403,6 +405,51 @@ TEST_F(GamesScreenTest, TheBetFollowsTheCountersOutsideAPlay) {
   ASSERT_TRUE(Settled());
   EXPECT_EQ(manager->CurrentBet(), 3);
   EXPECT_TRUE(manager->playButton->IsInteractable());
+}
+
+}  // namespace
+}  // namespace gamestest
+
+namespace gamestest {
+namespace {
+
+// The play's sounds follow the user's sounds setting, and a sound left unset is skipped.
+TEST_F(GamesScreenTest, PlaySoundsObeyTheSettingAndUnsetOnesAreSkipped) {
+  auto backend = std::make_unique<engine::audio::RecordingBackend>();
+  auto* audio = backend.get();
+  engine::audio::Audio::SetBackend(std::move(backend));
+  struct Case {
+    bool soundsOn;
+    bool withLossSound;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::to_string(c.soundsOn) + std::to_string(c.withLossSound));
+    ThreePrizes();
+    {
+      std::lock_guard lock(answers->mutex);
+      answers->playBody = "{\"prize\":" + PrizeJson("Rien", 5, "") + ",\"prize_log\":3}";
+    }
+    StartPage(0, 0, 3);
+    SettingsManager::Instance()->SetIsSoundsOn(c.soundsOn);
+    auto settings = std::make_shared<GameDataSettings>(game->Data());
+    if (!c.withLossSound) settings->soundLoose = nullptr;
+    game->data = settings;
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Tap("PlayButton"));
+    audio->Clear();  // from the spin on (the button's own tap sound is the shell's)
+    ASSERT_TRUE(PlayUntilPopup());
+    ASSERT_TRUE(manager->loosePopup->ActiveSelf());
+    const int rotation = audio->PlayCount("swipe"), stops = audio->PlayCount("toggle"), loss = audio->PlayCount("negatif");
+    EXPECT_EQ(rotation > 0, c.soundsOn);
+    EXPECT_EQ(stops, c.soundsOn ? 3 : 0);
+    EXPECT_EQ(loss, c.soundsOn && c.withLossSound ? 1 : 0);
+    for (const auto& e : audio->Events())
+      EXPECT_FALSE(e.kind == engine::audio::AudioEvent::Kind::Play && e.clip.empty());
+    loop->Destroy(screen->Parent());
+    loop->Frame(1.0 / 60);
+  }
+  SettingsManager::Instance()->SetIsSoundsOn(true);
+  engine::audio::Audio::SetBackend(nullptr);
 }
 
 }  // namespace
