@@ -405,6 +405,17 @@ TEST_F(GamesScreenTest, TheBetFollowsTheCountersOutsideAPlay) {
   ASSERT_TRUE(Settled());
   EXPECT_EQ(manager->CurrentBet(), 3);
   EXPECT_TRUE(manager->playButton->IsInteractable());
+  // A data refresh replaces the record whole: the page follows the new one.
+  auto fresh = std::make_shared<PlayerDetails>();
+  fresh->Role = 1, fresh->GoldTokens = 5;
+  Handler().GameData().Me = fresh;
+  loop->Frame(1.0 / 60);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(manager->CurrentBet(), 4);
+  manager->SetBetAmount(9);
+  EXPECT_EQ(manager->BetAmount(), 5);
+  fresh->ModifyTokenAmount(4, -3);
+  EXPECT_EQ(manager->BetAmount(), 2);
 }
 
 }  // namespace

@@ -334,6 +334,33 @@ TEST_F(GamesE2eTest, EachCertainOutcomeEndsAsTheServerRecordedIt) {
   }
 }
 
+// The server gone when the play leaves (it stops under the spinning wheel): the error, no
+// win, the counters put back since they cannot be re-read, the screen unlocked.
+TEST_F(GamesE2eTest, AServerGoneMidPlayPutsTheBetBack) {
+  auto own = testsupport::StartSeededServer(palmares::server::FixtureSeedOptions(), media_.string());
+  app_.reset();
+  app_.emplace(own->BaseUrl());
+  app().Start();
+  d().SetRealTime(true);
+  LogInToGames();
+  auto* manager = Manager();
+  const int gold = DataHandler::Instance()->LoadMe()->GoldTokens;
+  ASSERT_GT(gold, 0);
+  own.reset();
+  ASSERT_TRUE(d().Tap("PlayButton")) << d().LastError();
+  EXPECT_EQ(DataHandler::Instance()->LoadMe()->GoldTokens, gold - 1);
+  ASSERT_TRUE(Until([&] { return d().IsVisible("Popup"); }, 30));
+  EXPECT_EQ(Text("TexteInfos"), "Impossible de récupérer la récompense");
+  ASSERT_TRUE(d().Tap("ButtonOK"));
+  ASSERT_TRUE(Until([&] { return !manager->OnPlay() && !manager->isPlaying; }, 30));
+  EXPECT_FALSE(d().IsVisible("RewardPopup"));
+  EXPECT_FALSE(d().IsVisible("LoosePopup"));
+  auto line = PayLine();
+  EXPECT_FALSE(line[0] == line[1] && line[1] == line[2]);
+  EXPECT_EQ(DataHandler::Instance()->LoadMe()->GoldTokens, gold);
+  EXPECT_TRUE(Interactable("FooterToggle1"));
+}
+
 TEST_F(GamesE2eTest, ATeamLeaderSeesTheGamesAreNotForThem) {
   LogInToGames("equipe01");
   EXPECT_TRUE(d().IsVisible("PlayPopup"));
