@@ -44,17 +44,19 @@ void ui_GameSelection::NextGame() {
   const int n = static_cast<int>(GamesPanels.size());
   if (n == 0) return;
   currentGame = (currentGame + 1) % n;
-  if (currentGame < static_cast<int>(Toggles.size()) && Toggles[currentGame])
-    Toggles[currentGame]->SetIsOn(true);
-  else
-    SwitchGame();
+  SelectTab();
 }
 
 void ui_GameSelection::PreviousGame() {
   const int n = static_cast<int>(GamesPanels.size());
   if (n == 0) return;
   currentGame = (currentGame - 1 + n) % n;
-  if (currentGame < static_cast<int>(Toggles.size()) && Toggles[currentGame])
+  SelectTab();
+}
+
+void ui_GameSelection::SelectTab() {
+  // A tab already on raises no change: the game is switched here then.
+  if (currentGame < static_cast<int>(Toggles.size()) && Toggles[currentGame] && !Toggles[currentGame]->IsOn())
     Toggles[currentGame]->SetIsOn(true);
   else
     SwitchGame();

@@ -31,4 +31,7 @@ class ui_GameSelection : public engine::Component {
 
  protected:
   void OnStart() override;
+
+ private:
+  void SelectTab();
 };

@@ -122,6 +122,26 @@ TEST_F(GamesWireTest, StoreBuyAndBoosterRequests) {
   EXPECT_EQ((*cards)[0].player.Id, 3);
 }
 
+// The failure line of each request, as the server's answer gives it.
+TEST_F(GamesWireTest, EachFailureWritesItsLine) {
+  {
+    std::lock_guard lock(answers->mutex);
+    answers->prizesStatus = 500;
+    answers->playStatus = 409;
+    answers->answerStatus = 404;
+  }
+  engine::LogCapture log;
+  int ended = 0;
+  Handler().RequestListPrizesByBet(2, "fortune_wheel", 1, [&](auto, HttpResponse*) { ++ended; });
+  Handler().RequestRewardByBet(2, "fortune_wheel", 1, [&](auto, HttpResponse*) { ++ended; });
+  Handler().RequestAcceptPrize(false, 77, [&](HttpResponse*) { ++ended; });
+  ASSERT_TRUE(RunUntil([&] { return ended == 3; }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[DEBUG] Error : 500 Internal Server Error"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[DEBUG] Error : {\"detail\":\"Vous n'avez pas assez de jetons.\"}"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[DEBUG] Error : 404 : {} url " + server->Base() +
+                                                        "api/games/prizes/reject/ url prize_log=77"));
+}
+
 // Each GamesRequests operation: spinner up then down, the popup on failure, the callback
 // always (with nothing on failure).
 TEST_F(GamesWireTest, GamesRequestsHoldTheSpinnerShowTheirPopupAndAlwaysCallBack) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "client/data/data_handler.h"
 #include "client/games/ui_game_fortune.h"
@@ -198,6 +199,10 @@ TEST_F(GamesE2eTest, PurpleTimesTwoWinsThreeGoldAndTheHeaderFollowsTheServer) {
   ASSERT_TRUE(Until([&] { return manager->PendingRefreshes() == 0 && Interactable("PlayButton"); }));
   EXPECT_EQ(Text("betAmountInput"), "2");
   EXPECT_EQ(manager->CurrentGameRewards().size(), 2u);  // the nothing prize left out
+  std::set<std::string> shown;
+  for (auto& w : engine::Scene::FindObjectOfType<ui_GameFortune>()->Wheels)
+    for (auto& image : w->wheelImages) shown.insert(image->sprite.Name());
+  EXPECT_EQ(shown, (std::set<std::string>{"token_gold.png", "coins_bag.png"}));
   const Balances before = ServerBalances();
   ASSERT_TRUE(d().Tap("PlayButton")) << d().LastError();
   EXPECT_EQ(DataHandler::Instance()->LoadMe()->PurpleTokens, before.purple_tokens - 2);
