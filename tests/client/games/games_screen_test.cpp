@@ -202,8 +202,8 @@ TEST_F(GamesScreenTest, AWinLandsThePrizeOnEveryReelAndLocksTheScreenUntilTheCla
   EXPECT_FALSE(bet->betAmountInput->IsInteractable());
   EXPECT_FALSE(bet->plusButton->IsInteractable());
   EXPECT_FALSE(selection->Toggles[0]->IsInteractable());
-  // The reels loop for as long as the outcome is on its way.
-  RunUntil([] { return false; }, 1.5);
+  // The reels loop for as long as the outcome is on its way: past 99 loops too.
+  loop->Advance(100 * game->Wheels[0]->parameters->LoopDuration);
   for (auto& w : game->Wheels) EXPECT_TRUE(w->IsSpinning());
   EXPECT_EQ(manager->currentRewardInformations, nullptr);
   {
