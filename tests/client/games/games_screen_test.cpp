@@ -211,6 +211,15 @@ TEST_F(GamesScreenTest, AWinLandsThePrizeOnEveryReelAndLocksTheScreenUntilTheCla
     answers->meBody = MeJson(0, 0, 6);
   }
   Release();
+  // Landed: the popup waits StopDelay.
+  ASSERT_TRUE(RunUntil([&] {
+    for (auto& w : game->Wheels)
+      if (w->IsSpinning()) return false;
+    return true;
+  }, 30));
+  EXPECT_FALSE(reward->Owner()->ActiveSelf());
+  loop->Advance(game->Data().StopDelay * 0.9);
+  EXPECT_FALSE(reward->Owner()->ActiveSelf());
   ASSERT_TRUE(PlayUntilPopup());
   EXPECT_TRUE(reward->Owner()->ActiveSelf());
   EXPECT_EQ(PayLine(), (std::vector<std::string>{"won.png", "won.png", "won.png"}));
