@@ -41,6 +41,7 @@ std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 constexpr float kHeaderHeight = 280;
 constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
+constexpr int kGamesPage = 0;
 constexpr int kHomePage = 1;
 constexpr int kPerformancePage = 2;
 constexpr int kAvatarPage = 3;
@@ -213,13 +214,16 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   pages->SetPivot({0, 0.5f});
   pages->SetSizeDelta({1080.f * kPageCount, 0});
   pages->SetAnchoredPosition({0, 0});
-  // Page 1 is the home panel, page 2 the performance panel and page 3 the player's avatar;
-  // the others say what will appear there.
+  // Page 0 is the games, page 1 the home panel, page 2 the performance panel and page 3 the
+  // player's avatar; the others say what will appear there.
+  engine::SceneObject* gamesPage = nullptr;
   engine::SceneObject* homePage = nullptr;
   engine::SceneObject* performancePage = nullptr;
   engine::SceneObject* avatarPage = nullptr;
   for (int i = 0; i < kPageCount; ++i) {
-    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage && i != kAvatarPage);
+    auto* page = BuildPage(pages->Owner(), i,
+                           i != kGamesPage && i != kHomePage && i != kPerformancePage && i != kAvatarPage);
+    if (i == kGamesPage) gamesPage = page;
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
     if (i == kAvatarPage) avatarPage = page;
@@ -316,6 +320,9 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   fs->notificationPill = pill;
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
+
+  // The games page; its popups cover the header and the footer.
+  BuildGamesPage(gamesPage, screen, refresh);
 
   // The avatar screen: over the pages at the first launch, and each time page 3 (« Avatar »)
   // comes into view; leaving page 3 cancels what it holds.

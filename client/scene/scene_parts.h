@@ -37,5 +37,7 @@ void AddThemedImages(engine::SceneObject* root);
 class AvatarManager;
 engine::SceneObject* BuildAvatarScreen(engine::SceneObject* screen, AvatarManager* manager, float bottom, float top);
 void BuildAvatarPage(engine::SceneObject* page, AvatarManager* manager, engine::SceneObject* avatarPanel);
+// The games page into `page`; its popups over the whole main `screen`.
+void BuildGamesPage(engine::SceneObject* page, engine::SceneObject* screen, DataRefresh* refresh);
 void BuildPopup(SceneParts& parts);
 void BuildSpinner(SceneParts& parts);
