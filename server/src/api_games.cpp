@@ -127,10 +127,14 @@ Bet ReadBet(const Call& call, bool play) {
     throw HttpError{400, "field \"token_count\" must lie between 1 and 10000"};
   }
   bet.amount = std::clamp(bet.amount, kMinBet, kMaxBet);
-  auto known = call.db.PrepareCached("SELECT 1 FROM game_odds WHERE game = ?1 LIMIT 1");
+  return bet;
+}
+
+// 400 for a game no table names.
+void RequireKnownGame(Database& db, const Bet& bet) {
+  auto known = db.PrepareCached("SELECT 1 FROM game_odds WHERE game = ?1 LIMIT 1");
   known.Bind(1, bet.game);
   if (!known.Step()) throw HttpError{400, "unknown game"};
-  return bet;
 }
 
 struct PrizeRow {
@@ -303,7 +307,9 @@ namespace api {
 void ListPrizesByBet(Call& call) {
   RequireAgent(call);
   const Bet bet = ReadBet(call, false);
-  call.Ok(PrizesJson(TableOf(call.db, bet), MediaBase(call)));
+  const std::vector<PrizeRow> table = TableOf(call.db, bet);
+  if (table.empty()) RequireKnownGame(call.db, bet);
+  call.Ok(PrizesJson(table, MediaBase(call)));
 }
 
 void PlayBet(Call& call) {
@@ -311,15 +317,19 @@ void PlayBet(Call& call) {
   const Bet bet = ReadBet(call, true);
   const std::string mediaBase = MediaBase(call);
   WriteTransaction tx(call.db);
+  // The table is read under the write lock: the stock it shows is the stock the draw takes.
+  const std::vector<PrizeRow> table = TableOf(call.db, bet);
+  if (table.empty()) {
+    RequireKnownGame(call.db, bet);
+    throw HttpError{409, "Aucune récompense n'est disponible pour cette mise."};
+  }
   {
     auto debit = call.db.PrepareCached(DebitSql(bet.token));
     debit.Bind(1, call.me).Bind(2, bet.amount).Run();
   }
   if (call.db.Changes() == 0) throw HttpError{409, "Vous n'avez pas assez de jetons pour cette mise."};
-  const std::vector<PrizeRow> table = TableOf(call.db, bet);
   int64_t total = 0;
   for (const PrizeRow& p : table) total += p.weight;
-  if (total <= 0) throw HttpError{409, "Aucune récompense n'est disponible pour cette mise."};
   GameRandom& random = RandomOf(call);
   int64_t roll = random.Between(0, total - 1);
   size_t index = 0;
