@@ -174,6 +174,12 @@ int main(int argc, char** argv) {
   std::printf("  %.0f plays/s (target >= 1000), p50 %.2f ms, p99 %.2f ms (target <= 25 ms)\n", rate, run.p50,
               run.p99);
 
+  if (!memory) {
+    std::error_code ec;
+    const auto wal = std::filesystem::file_size(options.dbPath + "-wal", ec);
+    std::printf("  WAL file after the run: %.1f MB\n", ec ? 0.0 : static_cast<double>(wal) / 1e6);
+  }
+
   // 2. The ledger.
   const auto end = CountersOf(db, agents);
   const int64_t logs = Scalar(db, "SELECT COUNT(*) FROM prize_logs WHERE id > " + std::to_string(logsBefore));
