@@ -9,6 +9,7 @@
 
 #include "server/src/api.h"
 #include "server/src/games.h"
+#include "server/src/json_writer.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/records.h"
 #include "server/src/themes.h"
@@ -127,10 +128,14 @@ Bet ReadBet(const Call& call, bool play) {
     throw HttpError{400, "field \"token_count\" must lie between 1 and 10000"};
   }
   bet.amount = std::clamp(bet.amount, kMinBet, kMaxBet);
-  auto known = call.db.PrepareCached("SELECT 1 FROM game_odds WHERE game = ?1 LIMIT 1");
+  return bet;
+}
+
+// 400 for a game no table names.
+void RequireKnownGame(Database& db, const Bet& bet) {
+  auto known = db.PrepareCached("SELECT 1 FROM game_odds WHERE game = ?1 LIMIT 1");
   known.Bind(1, bet.game);
   if (!known.Step()) throw HttpError{400, "unknown game"};
-  return bet;
 }
 
 struct PrizeRow {
@@ -177,20 +182,19 @@ std::string MediaAddress(const std::string& base, const std::string& path) {
   return base + path;
 }
 
-Json PrizeJson(const PrizeRow& p, const std::string& mediaBase) {
-  return {{"icon", MediaAddress(mediaBase, p.icon)},
-          {"is_stock_limited", p.limited},
-          {"name", p.name},
-          {"quantity_max", p.max},
-          {"quantity_min", p.min},
-          {"stock", p.stock},
-          {"type", p.type}};
+// Prizes are written straight as text: every play answers the bet's whole table.
+void WritePrize(JsonWriter& w, const PrizeRow& p, const std::string& mediaBase) {
+  w.BeginObject();
+  w.Field("icon", MediaAddress(mediaBase, p.icon));
+  w.Key("is_stock_limited").Raw(p.limited ? "true" : "false");
+  w.Field("name", p.name).Field("quantity_max", p.max).Field("quantity_min", p.min).Field("stock", p.stock);
+  w.Field("type", p.type).EndObject();
 }
 
-Json PrizesJson(const std::vector<PrizeRow>& rows, const std::string& mediaBase) {
-  Json out = Json::array();
-  for (const PrizeRow& p : rows) out.push_back(PrizeJson(p, mediaBase));
-  return out;
+void WritePrizes(JsonWriter& w, const std::vector<PrizeRow>& rows, const std::string& mediaBase) {
+  w.BeginArray();
+  for (const PrizeRow& p : rows) WritePrize(w, p, mediaBase);
+  w.EndArray();
 }
 
 GameRandom& RandomOf(const Call& call) {
@@ -303,7 +307,11 @@ namespace api {
 void ListPrizesByBet(Call& call) {
   RequireAgent(call);
   const Bet bet = ReadBet(call, false);
-  call.Ok(PrizesJson(TableOf(call.db, bet), MediaBase(call)));
+  const std::vector<PrizeRow> table = TableOf(call.db, bet);
+  if (table.empty()) RequireKnownGame(call.db, bet);
+  JsonWriter w;
+  WritePrizes(w, table, MediaBase(call));
+  call.SendText(200, std::move(w.Text()));
 }
 
 void PlayBet(Call& call) {
@@ -311,15 +319,19 @@ void PlayBet(Call& call) {
   const Bet bet = ReadBet(call, true);
   const std::string mediaBase = MediaBase(call);
   WriteTransaction tx(call.db);
+  // The table is read under the write lock: the stock it shows is the stock the draw takes.
+  const std::vector<PrizeRow> table = TableOf(call.db, bet);
+  if (table.empty()) {
+    RequireKnownGame(call.db, bet);
+    throw HttpError{409, "Aucune récompense n'est disponible pour cette mise."};
+  }
   {
     auto debit = call.db.PrepareCached(DebitSql(bet.token));
     debit.Bind(1, call.me).Bind(2, bet.amount).Run();
   }
   if (call.db.Changes() == 0) throw HttpError{409, "Vous n'avez pas assez de jetons pour cette mise."};
-  const std::vector<PrizeRow> table = TableOf(call.db, bet);
   int64_t total = 0;
   for (const PrizeRow& p : table) total += p.weight;
-  if (total <= 0) throw HttpError{409, "Aucune récompense n'est disponible pour cette mise."};
   GameRandom& random = RandomOf(call);
   int64_t roll = random.Between(0, total - 1);
   size_t index = 0;
@@ -343,12 +355,16 @@ void PlayBet(Call& call) {
   log.Bind(10, prize.type == 4 ? kPending : 0).Bind(11, NowIso()).Run();
   const int64_t logId = call.db.LastInsertId();
   tx.Commit();
-  out["prize"] = PrizeJson(shown, mediaBase);
-  out["quantity_won"] = quantity;
-  out["prize_log"] = logId;
-  out["possible_prizes"] = PrizesJson(table, mediaBase);
-  out["d_coins_compensation"] = compensation;
-  call.Ok(out);
+  JsonWriter w;
+  w.BeginObject().Key("prize");
+  WritePrize(w, shown, mediaBase);
+  w.Field("quantity_won", quantity).Field("prize_log", logId).Key("possible_prizes");
+  WritePrizes(w, table, mediaBase);
+  for (const char* list : {"customizations_won", "themes_won", "pokes_won"}) {
+    w.Key(list).Raw(out[list].dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+  w.Field("d_coins_compensation", compensation).EndObject();
+  call.SendText(200, std::move(w.Text()));
 }
 
 void AnswerPrize(Call& call, bool accept) {

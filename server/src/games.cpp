@@ -85,9 +85,11 @@ int64_t GameRandom::Between(int64_t lo, int64_t hi) {
 }
 
 bool ReplaceGames(Database& db, const Json& doc, std::string& error) {
-  if (!doc.is_object() || !doc.contains("prizes") || !doc["prizes"].is_array() || !doc.contains("odds") ||
+  // Without "prizes", the prizes in place stay and only the tables are replaced.
+  const bool keepPrizes = doc.is_object() && !doc.contains("prizes");
+  if (!doc.is_object() || (!keepPrizes && !doc["prizes"].is_array()) || !doc.contains("odds") ||
       !doc["odds"].is_array()) {
-    error = "the odds file needs a \"prizes\" array and an \"odds\" array";
+    error = "the odds file needs an \"odds\" array, and \"prizes\" is an array when given";
     return false;
   }
   struct Prize {
@@ -100,7 +102,11 @@ bool ReplaceGames(Database& db, const Json& doc, std::string& error) {
   };
   std::vector<Prize> prizes;
   std::set<int64_t> ids;
-  for (const Json& p : doc["prizes"]) {
+  if (keepPrizes) {
+    auto kept = db.Prepare("SELECT id FROM prizes");
+    while (kept.Step()) ids.insert(kept.Int(0));
+  }
+  for (const Json& p : keepPrizes ? Json::array() : doc["prizes"]) {
     const std::string where = "prize " + std::to_string(prizes.size() + 1) + ": ";
     Prize out{};
     if (!p.is_object() || !IntMember(p, "id", 1, INT64_MAX, out.id) || !ids.insert(out.id).second) {
@@ -145,7 +151,8 @@ bool ReplaceGames(Database& db, const Json& doc, std::string& error) {
   // A savepoint: works inside the seed's transaction and on its own.
   db.ExecScript("SAVEPOINT games_replace");
   try {
-    db.ExecScript("DELETE FROM game_odds; DELETE FROM prizes;");
+    db.ExecScript("DELETE FROM game_odds");
+    if (!keepPrizes) db.ExecScript("DELETE FROM prizes");
     auto prize = db.Prepare(
         "INSERT INTO prizes(id, name, type, icon, quantity_min, quantity_max, is_stock_limited, stock, item_id, "
         "compensation) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");

@@ -9,6 +9,7 @@
 //              "prize": 1, "weight": 10}, ...]}
 // "item" is the element (type 3), theme (9) or poke (10) the prize grants; "compensation" the
 // coins given instead when the player already owns it. Type 5 ("nothing") carries the loss rate.
+// Without "prizes" the prizes in place (e.g. the seed's) stay and only the tables change.
 #pragma once
 
 #include <cstdint>

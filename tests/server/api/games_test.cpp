@@ -622,6 +622,35 @@ TEST(GamesOdds, TheSameSeedGivesTheSameOutcomesFromAnOddsFile) {
   EXPECT_EQ(std::set<std::string>(a.begin(), a.begin() + 300).count("Rien x0") > 0, true);
 }
 
+TEST(GamesOdds, AnOddsFileWithoutPrizesKeepsTheSeedsAndMakesAnOutcomeCertain) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("palmares-games-odds-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream out(file);
+    out << R"({"odds": [{"game": "fortune_wheel", "token": 3, "amount_min": 1, "amount_max": 10000,
+                         "prize": 14, "weight": 1}]})";
+  }
+  auto server = StartSeeded(5, file.string());
+  std::filesystem::remove(file);
+  ASSERT_TRUE(server);
+  const std::string token = TokenFor(server->Db(), "AGENT01");
+  SetCounters(server->Db(), "AGENT01", "purple_tokens = 4");
+  Connection connection(server->Port(), token);
+  const Answer first = connection.Post(kPlay, Bet(kSeedGame, 3, 2));
+  const Answer second = connection.Post(kPlay, Bet(kSeedGame, 3, 2));
+  ASSERT_EQ(first.status, 200);
+  ASSERT_EQ(second.status, 200);
+  EXPECT_EQ(first.body["themes_won"][0]["id"], "4");
+  EXPECT_EQ(first.body["themes_won"][0]["unlocked"], false);
+  EXPECT_EQ(first.body["d_coins_compensation"], 0);
+  EXPECT_EQ(second.body["themes_won"][0]["unlocked"], true) << "owned since the first play";
+  EXPECT_EQ(second.body["d_coins_compensation"], 150);
+  EXPECT_EQ(connection.Post(kPlay, Bet(kSeedGame, 2, 1)).status, 409) << "no red table left";
+  std::string error;
+  EXPECT_FALSE(ReplaceGames(server->Db(), Json::parse(R"({"odds": [{"game": "g", "token": 2, "amount_min": 1,
+      "amount_max": 2, "prize": 99, "weight": 1}]})"), error));
+}
+
 TEST(GamesOdds, ABadOddsFileStopsTheServer) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("palmares-games-bad-" + std::to_string(::getpid()) + ".json");
