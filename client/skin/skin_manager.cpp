@@ -145,6 +145,7 @@ void SkinManager::Finish(const std::shared_ptr<Chain>& chain) {
   auto atlas = engine::json::Read<AtlasData>(chain->atlasText, &why);
   if (!atlas) {
     engine::Log::Warning("Theme " + chain->theme.Name + " not loaded : the atlas data does not read (" + why + ")");
+    UrlToObject::ForgetCached(chain->theme.Datafile);  // asked again in full next time
     chain->FreeAll();
     --loadsInFlight_;
     PopupPort::LowerWaiting();

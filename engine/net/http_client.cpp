@@ -193,6 +193,7 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request, bool wait) {
 void HttpClient::SetCacheEnabled(bool enabled) { impl_->cache.SetEnabled(enabled); }
 bool HttpClient::CacheEnabled() const { return impl_->cache.Enabled(); }
 void HttpClient::ClearCache() { impl_->cache.Clear(); }
+void HttpClient::ForgetCached(const std::string& uri) { impl_->cache.Forget(uri); }
 void HttpClient::SetMaxBodyBytes(size_t bytes) { impl_->maxBodyBytes.store(bytes); }
 size_t HttpClient::MaxBodyBytes() const { return impl_->maxBodyBytes.load(); }
 size_t HttpClient::InFlight() const { return impl_->inFlight.load(); }
