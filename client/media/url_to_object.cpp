@@ -149,11 +149,17 @@ engine::FrameTask UrlToObject::GetTexture2D(std::string _imgUrl, TextureCallback
       address, HttpMethod::Get, [_textureCallback, name](HttpRequest& r, HttpResponse* response) {
         std::shared_ptr<Texture> texture;
         if (response && response->IsSuccess()) {
-          texture = DecodeTexture(name, response->body);
+          if (auto* decoded = std::any_cast<std::shared_ptr<Texture>>(&response->prepared)) texture = std::move(*decoded);
+          else texture = DecodeTexture(name, response->body);
           if (!texture) ForgetCached(r.Uri());  // asked again in full next time
         }
         if (_textureCallback) _textureCallback(std::move(texture));
       });
+  // Decoded on the HTTP worker: a 2048 x 2048 PNG sheet takes tens of milliseconds, which
+  // would otherwise be one long frame.
+  request->SetWorkerStep([name](HttpResponse& response) {
+    if (response.IsSuccess()) response.prepared = DecodeTexture(name, response.body);
+  });
   if (_requestCallback) _requestCallback(request);
   if (request->IsDone()) {
     // Aborted before it was sent: it never completes, so the answer is nothing.

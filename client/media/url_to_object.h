@@ -17,6 +17,9 @@
 //   decoder accepts is logged and gives nothing (no texture is made), and the response
 //   cache forgets it (see ForgetCached). Every texture is in
 //   the engine's row order (bottom row first), whatever its kind, so sheets slice alike.
+// - Pictures are decoded on the HTTP worker thread before the completion is posted (the
+//   request's worker step), so a large sheet costs the main thread no frame; the texture
+//   reaches the GPU at its first draw.
 // - Textures and sprites made here belong to the caller.
 #include <functional>
 #include <memory>

@@ -67,6 +67,7 @@ struct HttpClient::Impl {
       line += outcome.response ? std::to_string(outcome.response->statusCode) : RequestStateName(outcome.state);
       Log::Info(line);
     }
+    if (outcome.response && t.Request()->GetWorkerStep()) t.Request()->GetWorkerStep()(*outcome.response);
     --inFlight;
     t.DeliverOutcome(std::move(outcome));
   }
