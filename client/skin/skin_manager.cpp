@@ -153,7 +153,10 @@ void SkinManager::Finish(const std::shared_ptr<Chain>& chain) {
   }
   std::shared_ptr<Skin> skin = SkinCreator::CreateSkinFromAtlas(chain->sheet, *atlas);
   skin->colorTint = Tint(chain->theme.Color);
-  skin->AddBackground(std::move(*chain->background));
+  // An atlas Background frame wins over the downloaded background, which would then only be
+  // held (its pixels never drawn, so never uploaded: a whole screen of CPU pixels kept).
+  if (skin->Find(SkinElementType::Background)) Free(chain->background->GetTexture());
+  else skin->AddBackground(std::move(*chain->background));
   chain->background.reset();
   chain->sheet.reset();
   std::shared_ptr<Skin> previous = std::move(CurrentSkin);

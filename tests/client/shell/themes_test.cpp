@@ -401,8 +401,11 @@ TEST_F(ThemesAppTest, ATapInTheSettingsThemesSwitchesTheSkinStoresItAndARestartK
   ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentTheme == 1 && header->sprite.GetTexture().get() != before; }));
   EXPECT_EQ(header->sprite.GetTexture()->Name(), "sheet.dds");
   EXPECT_EQ(header->sprite.GetTexture()->Format(), engine::media::TextureFormat::DXT5);
-  // This atlas has a Background frame: it wins over the downloaded background.
+  // This atlas has a Background frame: it wins over the downloaded background, which is freed.
   EXPECT_EQ(ImageOf("MainScreen")->sprite.Name(), "Background.png");
+  EXPECT_EQ(Manager()->CurrentSkin->Textures().size(), 1u);
+  for (const auto& t : engine::media::TextureRegistry::Live())
+    EXPECT_TRUE(t->Name() != "bg.png" || t->IsDestroyed() || t == ImageOf("MainScreen")->sprite.GetTexture());
   EXPECT_EQ(SettingsManager::Instance()->ThemeId(), 1);
   EXPECT_EQ(app.EventCount("switch_theme"), 1);
   bool named = false;
