@@ -68,7 +68,9 @@ Result Median(int runs, const std::function<Result()>& once) {
 }
 
 // A scenario: log in as AGENT01 on a first start, close the first-launch panel, open the
-// themes and tap `switches` themes in turn (Forêt, Soleil, Océan, Forêt, ...).
+// themes and tap `switches` themes in turn (Forêt, Soleil, Océan, Forêt, ...), each drawn once
+// (a screenshot: headless, nothing is drawn otherwise, so no picture would reach the GPU and
+// drop its CPU copy, as in a window).
 std::string ThemesScenario(int switches) {
   std::string s =
       "until LoginScreen visible within 20\n"
@@ -81,7 +83,7 @@ std::string ThemesScenario(int switches) {
   for (int i = 0; i < switches; ++i) {
     const std::string t = themes[i % 3];
     s += "tap \"Theme " + t + "\"\nuntil \"Theme " + t + "/SelectedOverlay\" visible within 10\n"
-         "until Spinner hidden within 10\nwait 0.2\n";
+         "until Spinner hidden within 10\nwait 0.2\nshot themes-" + std::to_string(i) + "\n";
   }
   return s;
 }

@@ -1,6 +1,7 @@
 // The avatar save (PATCH players/<id>/ with the eleven keys) over loopback HTTP on the full demo
 // seed: one client, sequential requests alternating two avatars, so each one writes. With the
-// demo media (a copy in a temporary folder) each save composes the thumbnail from the layers.
+// demo media (a copy in a temporary folder) each save has its own hair colour and composes and
+// writes its thumbnail from the layers.
 // Then the revalidation of that thumbnail under /media/ (If-None-Match: its tag -> 304).
 // Prints p50, p99 and the slowest of each.
 //
@@ -69,13 +70,23 @@ int main(int argc, char** argv) {
   std::string thumbnail;
   for (int i = 0; i < requests; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    auto r = client.Patch(path, auth, bodies[i % 2], "application/json");
+    // With the media folder every save has a hair colour of its own, so each one composes and
+    // writes a new thumbnail (the server keeps the address of a layer list it already drew).
+    std::string body = bodies[i % 2];
+    if (!media.empty()) {
+      Json other = patch;
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "%06X", unsigned(i * 2654435761u) & 0xFFFFFFu);
+      other["hair_color"] = colour;
+      body = Json{{"avatar", other}}.dump();
+    }
+    auto r = client.Patch(path, auth, body, "application/json");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (!r || r->status != 200) {
       std::fprintf(stderr, "server_avatar_patch_bench: request %d answered %d\n", i, r ? r->status : 0);
       return 1;
     }
-    if (i == 0) thumbnail = Json::parse(r->body).value("avatar_thumbnail", "");
+    if (i == 0) thumbnail = Json::parse(r->body)["avatar"].value("thumbnail", "");
   }
   auto report = [&](std::vector<double>& v, const char* what) {
     std::sort(v.begin(), v.end());
@@ -88,7 +99,9 @@ int main(int argc, char** argv) {
 
   // The thumbnail's revalidation: a GET with its tag answers 304 without a body.
   if (!thumbnail.empty()) {
-    const std::string file = thumbnail.substr(thumbnail.find("/media/"));
+    // A media address, absolute or under the media folder.
+    const size_t media = thumbnail.find("/media/");
+    const std::string file = media != std::string::npos ? thumbnail.substr(media) : "/media/" + thumbnail;
     auto first = client.Get(file);
     if (!first || first->status != 200) {
       std::fprintf(stderr, "server_avatar_patch_bench: %s answered %d\n", file.c_str(), first ? first->status : 0);
