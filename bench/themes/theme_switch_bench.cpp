@@ -4,6 +4,7 @@
 // background, Soleil: PNG sheet, JPEG background), drawn offscreen at 1080 x 1920 every frame
 // (EGL; Mesa's llvmpipe without a GPU), each frame finished (glFinish). For each kind of theme:
 // the longest frame of the switch and the time from tap to the last slot, median over rounds.
+// PALMARES_BENCH_FRAMES=1 prints each switch's frames (whole frame, and its render step).
 // Two cores: LP_NUM_THREADS=2 taskset -c 0,1 theme_switch_bench [--rounds 5]
 #include <GLES3/gl3.h>
 
@@ -96,13 +97,17 @@ int main(int argc, char** argv) {
   }
 
   // Each frame's time, input step to finished render.
-  Clock::time_point start;
-  std::vector<double> frames;
+  Clock::time_point start, renderStart;
+  std::vector<double> frames, renders;
   bool recording = false;
   app.Loop().AddStepHook(engine::FrameStep::Input, [&] { start = Clock::now(); }, -1000);
+  app.Loop().AddStepHook(engine::FrameStep::Render, [&] { renderStart = Clock::now(); }, -1000);
   app.Loop().AddStepHook(engine::FrameStep::Render, [&] {
     glFinish();
-    if (recording) frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const auto end = Clock::now();
+    if (!recording) return;
+    frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    renders.push_back(std::chrono::duration<double, std::milli>(end - renderStart).count());
   }, 1000);
 
   struct Kind {
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     for (const Kind& k : kinds) {
       frames.clear();
+      renders.clear();
       recording = true;
       const auto tap = Clock::now();
       if (!d.Tap(k.button)) {
@@ -133,7 +139,7 @@ int main(int argc, char** argv) {
       longest[k.what].push_back(frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()));
       if (std::getenv("PALMARES_BENCH_FRAMES")) {
         std::printf("%s:", k.what);
-        for (double f : frames) std::printf(" %.0f", f);
+        for (size_t i = 0; i < frames.size(); ++i) std::printf(" %.0f(render %.0f)", frames[i], renders[i]);
         std::printf("\n");
       }
       d.Frames(20);
