@@ -83,10 +83,11 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   return bool(f);
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& topFirst) {
+// zlibLevel: the theme sheets use 1 (inflated twice as fast by the client, at twice the size).
+bool WritePng(const std::filesystem::path& path, const Image& topFirst, int zlibLevel = -1) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!engine::media::EncodePng(topFirst.FlippedRows(), bytes, &error)) {
+  if (!engine::media::EncodePng(topFirst.FlippedRows(), bytes, &error, zlibLevel)) {
     std::fprintf(stderr, "palmares-media: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -259,7 +260,7 @@ bool WriteTheme(const std::filesystem::path& dir, const Palette& p) {
   const Image background = Background(p);
   auto backgroundDds = engine::media::EncodeDds(engine::media::TextureFormat::DXT1, background.width,
                                                 background.height, tools::EncodeDxt1TopDown(background));
-  return WritePng(dir / "sheet.png", sheet) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
+  return WritePng(dir / "sheet.png", sheet, 1) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
          WriteFile(dir / "atlas.json", json) && WritePng(dir / "background.png", background) &&
          WriteFile(dir / "background.dds", std::string(backgroundDds.begin(), backgroundDds.end())) &&
          (!p.jpegBackground || WriteJpeg(dir / "background.jpg", background)) && WritePng(dir / "icon.png", ThemeIcon(p));
