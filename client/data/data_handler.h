@@ -104,6 +104,9 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- player requests ----
   void RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete);
+  // The player's details again, copied into the session's record in place (UpdateDetails),
+  // so whoever holds the record keeps following it; null on failure (session untouched).
+  void ReloadPlayerDetails(std::function<void(std::shared_ptr<PlayerDetails>)> _OnComplete);
   // Without an id nothing is sent and _onComplete(none) runs at once.
   void LoadPlayerDetailsById(std::optional<int64_t> _playerId,
                              std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete);
