@@ -29,6 +29,7 @@
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle_group.h"
 
@@ -71,8 +72,12 @@ class HeaderIdentity : public engine::Component {
   void OnActivate() override {
     Refresh();
     if (dataRefresh) connection_ = dataRefresh->onDataRefresh.Connect([this] { Refresh(); });
+    if (auto* data = DataHandler::Instance()) edited_ = data->OnProfileEdited.Connect([this] { Refresh(); });
   }
-  void OnDeactivate() override { connection_.Disconnect(); }
+  void OnDeactivate() override {
+    connection_.Disconnect();
+    edited_.Disconnect();
+  }
 
  private:
   void Refresh() {
@@ -80,9 +85,9 @@ class HeaderIdentity : public engine::Component {
     auto me = data ? data->LoadMe() : nullptr;
     if (!label || !me) return;
     std::string name = me->Pseudo && !me->Pseudo->empty() ? *me->Pseudo : me->LoadFullName();
-    label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", name));
+    label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", engine::ui::EscapeRichText(name)));
   }
-  engine::ScopedConnection connection_;
+  engine::ScopedConnection connection_, edited_;
 };
 
 engine::ui::Text* TokenChip(engine::SceneObject* parent, const char* name, const char* textName, Color color,
