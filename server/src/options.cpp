@@ -27,7 +27,8 @@ std::string UsageText() {
   return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
          "                       [--public-url http://HOST:PORT]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
-         "                       [--config app.json] [--threads N] [--routes]\n";
+         "                       [--config app.json] [--threads N] [--routes]\n"
+         "                       [--max-push-connections N (default 1024)]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
@@ -66,6 +67,14 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       options.printRoutes = true;
     } else if (arg == "--host") {
       if (!next(options.host)) return false;
+    } else if (arg == "--max-push-connections") {
+      std::string text;
+      if (!next(text)) return false;
+      if (!ParseInt(text, options.maxPushConnections) || options.maxPushConnections < 1 ||
+          options.maxPushConnections > 100000) {
+        error = "bad value for --max-push-connections: " + text;
+        return false;
+      }
     } else if (arg == "--port" || arg == "--threads") {
       std::string text;
       int number = 0;
@@ -127,6 +136,12 @@ std::string DefaultConfigPath(const char* argv0) {
     }
   }
   return "assets/config/app.json";
+}
+
+std::string PushDbPath(const Options& options) {
+  if (!options.pushDbPath.empty()) return options.pushDbPath;
+  if (options.dbPath.empty() || options.dbPath == ":memory:") return ":memory:";
+  return options.dbPath + ".push";
 }
 
 }  // namespace palmares::server

@@ -31,12 +31,18 @@ class OrganisationCache {
 // What the server shares between its requests (Call::state).
 class AvatarThumbnails;
 
+namespace push {
+class PushService;
+}
+
 struct ServerState {
   OrganisationCache organisation;
   // Options::publicUrl's origin followed by the media path: "http://127.0.0.1:8765/media/".
   std::string mediaBase;
   // With a media folder: where saved avatars get their thumbnail drawn (owned by the Server).
   AvatarThumbnails* thumbnails = nullptr;
+  // The push channel (owned by the Server); null when there is none.
+  push::PushService* push = nullptr;
 };
 
 // The caller's organisation: from the server's cache, or read afresh without one.
