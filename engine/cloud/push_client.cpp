@@ -68,6 +68,20 @@ void PushClient::PostMessage(PushMessage message) {
   MainThreadQueue::Post([m = std::move(message)] { S().message.Raise(m); });
 }
 
+void PushClient::DeliverNow(const PushMessage& message) { S().message.Raise(message); }
+
+void PushClient::Resume() {
+  if (auto b = S().backend) b->Resume();
+}
+
+void PushClient::ForgetDevice() {
+  {
+    std::lock_guard lock(S().mutex);
+    S().currentToken.reset();
+  }
+  if (auto b = S().backend) b->ForgetDevice();
+}
+
 std::optional<std::string> PushClient::CurrentToken() {
   std::lock_guard lock(S().mutex);
   return S().currentToken;

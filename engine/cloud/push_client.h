@@ -5,8 +5,8 @@
 // at the next drain, as a push client does on registration.
 //
 // Backends: LocalPushBackend (in-process: issues a random token, records topic
-// subscriptions, and delivers what Deliver() is given — tests and the demo use it);
-// a network channel to the reference server plugs in through the same interface.
+// subscriptions, and delivers what Deliver() is given — tests use it) and
+// HttpPushBackend (http_push_backend.h), the reference server's channel.
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +33,10 @@ class PushBackend {
   virtual void Start() = 0;  // begin issuing the token / receiving messages
   virtual void Subscribe(const std::string& topic) = 0;
   virtual void Unsubscribe(const std::string& topic) = 0;
+  // The app came back to the foreground: a channel waiting to reconnect tries at once.
+  virtual void Resume() {}
+  // The user logged out: the device is forgotten, and gets a new token (reported again).
+  virtual void ForgetDevice() {}
 };
 
 class PushClient {
@@ -49,6 +53,11 @@ class PushClient {
   // Called by backends from any thread; handlers run on the main loop.
   static void PostToken(const std::string& token);
   static void PostMessage(PushMessage message);
+  // Main loop only: raises the message event at once (a backend completing on the main loop).
+  static void DeliverNow(const PushMessage& message);
+  // Forwarded to the backend (main loop).
+  static void Resume();
+  static void ForgetDevice();
 
   static std::optional<std::string> CurrentToken();
   static int TokenHandlerCount();
