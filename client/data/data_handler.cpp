@@ -41,6 +41,7 @@ StringDictionary DataHandler::GetHeader() const {
 
 void DataHandler::DestroyToken() {
   if (saveModule) saveModule->DeleteEntry(SaveKeys().Token);
+  ForgetPushDevice();
 }
 
 void DataHandler::Login_AutoLoad(const std::string& _username, const std::string& _password,

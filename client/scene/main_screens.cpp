@@ -19,6 +19,7 @@
 #include "client/shell/ui_footer_keys.h"
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
+#include "client/shell/ui_notification_banner.h"
 #include "client/shell/user_properties_setter.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_option_list_element.h"
@@ -310,6 +311,21 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   fs->notificationPill = pill;
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
+
+  // Pushed plain notifications: a banner under the header for a few seconds.
+  {
+    auto* place = Place("NotificationBanner", screen, {0.5f, 1}, {0, -kHeaderHeight - 24}, {1000, 150});
+    place->SetPivot({0.5f, 1});
+    auto* banner = place->Owner();
+    AddPanel(banner, Palette::PrimaryDark);
+    auto* text = Label("NotificationBannerText", banner, "", TypeSize::Body, Palette::TextOnPrimary, true,
+                       TextAnchor::MiddleCenter);
+    banner->SetActive(false);
+    auto* notices = screen->AddComponent<ui_NotificationBanner>();
+    notices->pushSetUp = parts.push;
+    notices->banner = banner;
+    notices->bannerText = text;
+  }
 
   // Shown over the main window on the first launch only (the avatar screen's place).
   auto* avatar = Stretch("AvatarPanel", screen, 0, 0, 0, 0, false)->Owner();

@@ -46,7 +46,8 @@ class PushClient {
   static void SubscribeToTopic(const std::string& topic);
   static void UnsubscribeFromTopic(const std::string& topic);
 
-  // Installs a backend and starts it (nullptr: none; subscriptions are then only recorded).
+  // Installs a backend, gives it the topics subscribed so far and starts it (nullptr: none;
+  // subscriptions are then only recorded).
   static void SetBackend(std::shared_ptr<PushBackend> backend);
   static std::shared_ptr<PushBackend> Backend();
 
@@ -60,6 +61,7 @@ class PushClient {
   static void ForgetDevice();
 
   static std::optional<std::string> CurrentToken();
+  static std::set<std::string> Topics();
   static int TokenHandlerCount();
   static int MessageHandlerCount();
   static void Reset();  // forgets handlers, token and backend (tests)
