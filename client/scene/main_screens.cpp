@@ -303,9 +303,11 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();
   auto* pill = Place("NotificationPill", social, {0.5f, 1}, {44, -22}, {64, 52})->Owner();
-  AddPill(pill, Palette::Danger);
+  // The pill shows over the button: a tap on it is the button's.
+  AddPill(pill, Palette::Danger)->raycastTarget = false;
   auto* number = Label("notificationNumber", pill, "0", TypeSize::Small - 4, Palette::TextOnPrimary, true,
                        TextAnchor::MiddleCenter);
+  number->raycastTarget = false;
   auto* fs = social->AddComponent<ui_FooterSocial>();
   fs->pushSetUp = parts.push;
   fs->notificationPill = pill;

@@ -133,6 +133,14 @@ std::optional<int64_t> PushService::Register(int64_t player, const std::string& 
   return registration;
 }
 
+int PushService::ActiveRegistrations(int64_t player) {
+  std::lock_guard lock(mutex_);
+  auto s = db_->Prepare("SELECT COUNT(*) FROM push_registrations WHERE player_id = ?1 AND active = 1");
+  s.Bind(1, player);
+  s.Step();
+  return static_cast<int>(s.Int(0));
+}
+
 void PushService::DropRegistrationsOfPlayer(int64_t player, const std::string& keepSessionHash) {
   std::lock_guard lock(mutex_);
   auto s = db_->Prepare("DELETE FROM push_registrations WHERE player_id = ?1 AND session_hash <> ?2");

@@ -61,6 +61,8 @@ class PushService {
   // nullopt when the token was not issued here.
   std::optional<int64_t> Register(int64_t player, const std::string& token, const std::string& platformDevice,
                                   const std::string& type, bool active, const std::string& sessionHash);
+  // Active registrations of the player.
+  int ActiveRegistrations(int64_t player);
   // Drops the registrations of a player's sessions other than `keepSessionHash`.
   void DropRegistrationsOfPlayer(int64_t player, const std::string& keepSessionHash);
 
