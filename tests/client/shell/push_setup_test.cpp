@@ -172,6 +172,22 @@ TEST_F(PushChannelTest, AMessageLightsThePillLiveAndTheSocialPageClearsIt) {
   ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("NotificationBanner"); }, 6));
 }
 
+TEST_F(PushChannelTest, UserPropertiesComeWithTheSessionDataNeverBefore) {
+  d().Frames(3);
+  EXPECT_TRUE(app().Analytics().properties.empty());  // before login: nothing, not placeholders
+  LogIn("agent01");
+  ASSERT_TRUE(Until([&] { return app().Analytics().properties.size() >= 3; }));
+  auto* data = DataHandler::Instance();
+  const auto team = data->LoadTeamMe();
+  ASSERT_TRUE(team && team->Id >= 0);
+  const std::vector<engine::cloud::Parameter> expected = {{"center", data->LoadCenterMe()->Name},
+                                                          {"unit", data->LoadUnitMe()->Name},
+                                                          {"team", std::to_string(team->Id) + " " + team->Name}};
+  const auto& properties = app().Analytics().properties;
+  EXPECT_EQ(std::vector<engine::cloud::Parameter>(properties.end() - 3, properties.end()), expected);
+  EXPECT_FALSE(expected[0].second.empty());
+}
+
 TEST_F(PushChannelTest, AfterALogoutTheNextAccountOnTheDeviceGetsNothingOfThePrevious) {
   LogIn("agent01");
   const std::string unit = Session("UNITE01"), agent = Session("AGENT01"), leader = Session("EQUIPE01");
