@@ -24,6 +24,7 @@ std::optional<PushMessage> ToMessage(const nlohmann::json& envelope) {
   if (auto d = envelope.find("data"); d != envelope.end() && d->is_object()) {
     for (auto& [k, v] : d->items()) m.data[k] = v.is_string() ? v.get<std::string>() : v.dump();
   }
+  if (auto t = envelope.find("sent_ns"); t != envelope.end() && t->is_number_integer()) m.sentNs = *t;
   if (auto n = envelope.find("notification"); n != envelope.end() && n->is_object()) {
     PushNotification notification;
     if (auto t = n->find("title"); t != n->end() && t->is_string()) notification.title = *t;

@@ -7,6 +7,7 @@
 // Backends: LocalPushBackend (in-process: issues a random token, records topic
 // subscriptions, and delivers what Deliver() is given — tests use it) and
 // HttpPushBackend (http_push_backend.h), the reference server's channel.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ struct PushNotification {
 struct PushMessage {
   std::map<std::string, std::string> data;
   std::optional<PushNotification> notification;
+  // When the channel's server committed it (steady-clock nanoseconds), if it says: benchmarks.
+  int64_t sentNs = 0;
 };
 
 class PushBackend {
