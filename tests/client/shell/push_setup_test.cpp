@@ -212,3 +212,21 @@ TEST_F(PushChannelTest, AfterALogoutTheNextAccountOnTheDeviceGetsNothingOfThePre
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Secrets, ThePasswordIsNotSentOverPlainHttpToAnotherMachine) {
+  AppHarness app("http://palmares.example/");
+  app.Start();
+  auto& d = app.Driver();
+  ASSERT_TRUE(d.WaitUntil([&] { return d.IsVisible("LoginScreen"); }, 5));
+  engine::LogCapture log;
+  ASSERT_TRUE(d.Type("InputUsername", "agent01"));
+  ASSERT_TRUE(d.Type("InputPassword", "palmares"));
+  ASSERT_TRUE(d.Tap("LoginButton"));
+  d.Frames(2);
+  EXPECT_EQ(log.CountContaining(engine::LogLevel::Warning, "n'est envoyé qu'en HTTPS"), 1);
+  EXPECT_FALSE(d.IsVisible("MainScreen"));
+}
+
+}  // namespace
