@@ -125,6 +125,68 @@ Image CoinIcon() {
   return img;
 }
 
+// The page pictograms, drawn on a 96 px square (rows from the bottom, y grows upwards).
+constexpr int kGlyph = 96;
+
+float Ring(float x, float y, float cx, float cy, float outer, float inner) {
+  return Disc(x, y, cx, cy, outer) * (1 - Disc(x, y, cx, cy, inner));
+}
+
+// Coverage of a segment of the given half width, rounded ends.
+float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
+  const float ex = bx - ax, ey = by - ay;
+  const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.f, 1.f);
+  return std::clamp(halfWidth - std::hypot(x - (ax + t * ex), y - (ay + t * ey)) + 0.5f, 0.f, 1.f);
+}
+
+Image WheelGlyph() {
+  return Shape(kGlyph, [](float x, float y) {
+    float a = Ring(x, y, 48, 46, 40, 31);
+    for (int i = 0; i < 4; ++i) {
+      const float ang = kPi * i / 4;
+      a = std::max(a, Segment(x, y, 48 - 31 * std::cos(ang), 46 - 31 * std::sin(ang), 48 + 31 * std::cos(ang),
+                              46 + 31 * std::sin(ang), 3.5f));
+    }
+    a = std::max(a, Disc(x, y, 48, 46, 9));
+    // The pointer over the top of the wheel.
+    return std::max(a, Triangle(x, y, 39, 94, 57, 94, 48, 78));
+  });
+}
+
+Image HouseGlyph() {
+  return Shape(kGlyph, [](float x, float y) {
+    const float roof = Triangle(x, y, 8, 50, 88, 50, 48, 88);
+    const float walls = Box(x, y, 20, 10, 76, 52);
+    const float door = Box(x, y, 40, 10, 56, 34);
+    return std::max(roof, walls * (1 - door));
+  });
+}
+
+Image BarsGlyph() {
+  return Shape(kGlyph, [](float x, float y) {
+    return std::max({Box(x, y, 10, 10, 28, 42), Box(x, y, 39, 10, 57, 62), Box(x, y, 68, 10, 86, 84)});
+  });
+}
+
+Image BustGlyph() {
+  return Shape(kGlyph, [](float x, float y) {
+    const float head = Disc(x, y, 48, 64, 20);
+    const float shoulders = Disc(x, y, 48, 4, 38) * Box(x, y, 0, 8, 96, 96);
+    return std::max(head, shoulders * (1 - Disc(x, y, 48, 64, 25)));
+  });
+}
+
+Image BubbleGlyph() {
+  return Shape(kGlyph, [](float x, float y) {
+    const float rx = std::clamp(x, 26.f, 70.f), ry = std::clamp(y, 44.f, 66.f);
+    const float body = Disc(x, y, rx, ry, 20);
+    const float tail = Triangle(x, y, 24, 34, 42, 30, 18, 10);
+    float dots = 0;
+    for (int i = -1; i <= 1; ++i) dots = std::max(dots, Disc(x, y, 48 + 16 * i, 55, 5.5f));
+    return std::max(body, tail) * (1 - dots);
+  });
+}
+
 }  // namespace
 
 void RegisterTextSprites() {
@@ -165,6 +227,11 @@ const SceneSprites& Sprites() {
     s.arc = Make("scene.arc", Arc());
     s.gear = Make("scene.gear", Gear());
     s.token = Make("scene.token", Token());
+    s.pageGlyph[0] = Make("scene.glyph_games", WheelGlyph());
+    s.pageGlyph[1] = Make("scene.glyph_home", HouseGlyph());
+    s.pageGlyph[2] = Make("scene.glyph_performance", BarsGlyph());
+    s.pageGlyph[3] = Make("scene.glyph_avatar", BustGlyph());
+    s.pageGlyph[4] = Make("scene.glyph_social", BubbleGlyph());
     return s;
   }();
   return sprites;

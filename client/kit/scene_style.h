@@ -45,6 +45,9 @@ struct SceneSprites {
   engine::media::Sprite arc;    // three quarters of a ring (the spinner)
   engine::media::Sprite gear;
   engine::media::Sprite token;  // a disc with an inner ring (token chips)
+  // White pictograms of the main window's pages, in page order: a wheel (games), a house
+  // (home), rising bars (performances), a bust (avatar) and a speech bubble (social).
+  engine::media::Sprite pageGlyph[5];
 };
 
 // Made once per process.

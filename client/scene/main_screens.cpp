@@ -172,6 +172,10 @@ ui_FooterToggle* FooterButton(engine::SceneObject* row, int index, engine::ui::T
   on->sprite = Sprites().disc;
   on->raycastTarget = false;
   toggle->graphic = on;
+  auto* glyphObject = Place("Glyph", icon, {0.5f, 0.5f}, {0, 0}, {46, 46})->Owner();
+  auto* glyph = AddImage(glyphObject, Palette::Primary);
+  glyph->sprite = Sprites().pageGlyph[index];
+  glyph->raycastTarget = false;
   auto* label = Row("Label", o, 120, 48)->Owner();
   AddText(label, L(kPages[index].title), TypeSize::Small - 4, Palette::TextMuted, true, TextAnchor::MiddleCenter);
   auto* bar = Place("BotBar", o, {0.5f, 0}, {0, 16}, {96, 8})->Owner();
@@ -183,6 +187,9 @@ ui_FooterToggle* FooterButton(engine::SceneObject* row, int index, engine::ui::T
   ft->layoutElement = layout;
   ft->botBar = barT;
   ft->parameters = assets.shell.Footer;
+  ft->glyph = glyph;
+  ft->glyphOn = Palette::TextOnPrimary;
+  ft->glyphOff = Palette::Primary;
   return ft;
 }
 }  // namespace

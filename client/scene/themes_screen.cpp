@@ -50,7 +50,8 @@ engine::SceneObject* BuildThemeButton(engine::SceneObject* parent) {
 engine::SceneObject* BuildThemesScreen(engine::SceneObject* settingsScreen) {
   auto* screen = Stretch("ThemesScreen", settingsScreen, 0, 0, 0, 0, false)->Owner();
   AddImage(screen, Palette::Scrim);
-  auto* card = Place("ThemesCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1220})->Owner();
+  // The settings card's own size, so that it covers it whole.
+  auto* card = Place("ThemesCard", screen, {0.5f, 0.5f}, {0, 0}, {960, 1320})->Owner();
   AddPanel(card, Palette::Surface);
   auto* title = Row("TextThemesTitle", card, 70, 100, 64)->Owner();
   AddText(title, StringConcatLocalize::Localize("SETTINGS/THEMES"), TypeSize::Title, Palette::Text, true);

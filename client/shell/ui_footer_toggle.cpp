@@ -18,6 +18,7 @@ void ui_FooterToggle::SwitchActivation(bool _state) {
         end, p.AnimationDuration)
         .BindTo(le.Get());
   }
+  if (glyph) glyph->SetColor(_state ? glyphOn : glyphOff);
   if (botBar) {
     engine::ui::Vector2 scale = botBar->LocalScale();
     engine::tween::ScaleTo(botBar, {_state ? 1.f : 0.f, scale.y}, 0.2);

@@ -2,6 +2,8 @@
 // confirmation, the wipe tap sequence, the header counters, the social pill.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "client/core/save_module.h"
 #include "client/data/data_handler.h"
 #include "client/shell/maintainence.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/transform.h"
+#include "tests/client/data/data_test_support.h"
 #include "tests/client/shell/app_harness.h"
 
 namespace {
@@ -85,13 +88,29 @@ TEST_F(StartUpTest, AWhitespacePasswordIsNotEmptyAndIsSent) {
   EXPECT_EQ(app.EventCount("login_error"), 1);
 }
 
-TEST_F(StartUpTest, ASecondTapWhileLoggingInSendsNothingMore) {
+// The login request is held by a server that never answers, so that the second tap and the
+// Return key surely come while it is pending; closing that server then fails it.
+class PendingLoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.Start();
+    ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("LoginScreen"); }, 2)) << d().LastError();
+  }
+  engine::testing::Driver& d() { return app.Driver(); }
+  std::unique_ptr<datatest::SilentServer> silent = std::make_unique<datatest::SilentServer>();
+  AppHarness app{silent->Base()};
+};
+
+TEST_F(PendingLoginTest, ASecondTapWhileLoggingInSendsNothingMore) {
   ASSERT_TRUE(d().Type("InputUsername", "agent01"));
   ASSERT_TRUE(d().Type("InputPassword", "palmares"));
   ASSERT_TRUE(d().Tap("LoginButton"));
   ASSERT_TRUE(d().Tap("LoginButton"));
   d().PressKey(engine::Key::Return);
+  d().Frames(2);
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 1);
+  EXPECT_FALSE(d().IsVisible("Popup"));
+  silent.reset();  // the held connection closes: the request fails
   ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("Popup"); }, 10, true));
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
   EXPECT_EQ(app.EventCount("login_error"), 1);

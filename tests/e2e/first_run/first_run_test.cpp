@@ -8,6 +8,7 @@
 
 #include "client/core/save_module.h"
 #include "client/data/data_handler.h"
+#include "client/kit/scene_style.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/shell/data_refresh.h"
 #include "client/shell/settings_manager.h"
@@ -27,6 +28,7 @@
 #include "engine/render/renderer.h"
 #include "engine/testing/scenario.h"
 #include "engine/ui/draw.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
@@ -348,8 +350,13 @@ TEST_F(FirstRunTest, BackKeyAsksBeforeQuittingFromTheMainWindow) {
 TEST_F(FirstRunTest, SwipingAndTheFooterAgree) {
   LogInToMain();
   auto* snap = d().Find("PageView")->GetComponent<engine::ui::PageSnap>();
+  // A button is on, and its pictogram lit (light over the page's colour), only for the current page.
   auto on = [&](int i) {
-    return d().Find(("FooterToggle" + std::to_string(i)).c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+    const std::string name = "FooterToggle" + std::to_string(i);
+    const bool isOn = d().Find(name.c_str())->GetComponent<engine::ui::Toggle>()->IsOn();
+    const auto* glyph = d().Find((name + "/Icon/Glyph").c_str())->GetComponent<engine::ui::Image>();
+    EXPECT_EQ(glyph->GetColor() == scene::Palette::TextOnPrimary, isOn) << name;
+    return isOn;
   };
   // A swipe's speed is measured on the loop's clock: the manual one, whatever the load.
   d().SetRealTime(false);
