@@ -47,14 +47,17 @@ bool PushSetUp::SessionOpen() const {
 
 void PushSetUp::SendTokenToServer() {
   if (!dataHandler || dataHandler->PushToken.empty() || !SessionOpen()) return;
+  const std::string token = dataHandler->PushToken;
+  if (sending_ == token) return;  // that registration is under way: one answer, one retry plan
   if (!retry_.Empty()) {
     StopTask(retry_);
     retry_ = {};
   }
+  sending_ = token;
   engine::Ref<PushSetUp> self(this);
-  const std::string token = dataHandler->PushToken;
   dataHandler->RequestSendPushToken(token, std::string(kDeviceType), [self, token](HttpResponse* response) {
     if (!self) return;
+    if (self->sending_ == token) self->sending_.clear();
     if (response && response->IsSuccess()) {
       self->failedAttempts_ = 0;
       return;

@@ -53,4 +53,5 @@ class PushSetUp : public engine::Component {
   engine::ScopedConnection tokenConnection_, messageConnection_, settingConnection_, loadedConnection_;
   engine::TaskHandle retry_;
   int failedAttempts_ = 0;
+  std::string sending_;  // the token whose registration awaits its answer
 };

@@ -175,6 +175,31 @@ TEST_F(PushChannelTest, AMessageLightsThePillLiveAndTheSocialPageClearsIt) {
   ASSERT_TRUE(d().WaitUntil([&] { return !d().IsVisible("NotificationBanner"); }, 6));
 }
 
+// (The 2 min one is not watched here: a data refresh comes first on the loop's clock, and a
+// load registers again by itself.)
+TEST_F(PushChannelTest, AFailedRegistrationIsTriedAgainAfter5sThen30s) {
+  engine::LogCapture log;
+  server_->SetFault("sendPushToken", 500);
+  LogIn("agent01");
+  auto failures = [&] { return log.CountContaining(engine::LogLevel::Warning, "Impossible d'envoyer le token"); };
+  ASSERT_TRUE(Until([&] { return failures() == 1; }));
+  // Each try is logged with its address as it leaves.
+  auto sends = [&] { return log.CountContaining(engine::LogLevel::Info, "api/push/token/"); };
+  d().SetRealTime(false);
+  int expected = 1;
+  for (double delay : {PushSetUp::kRetryDelays[0], PushSetUp::kRetryDelays[1]}) {
+    const int sent = sends();
+    const double seenAt = app().Loop().TimeNow();  // the failure came in at most a few frames before
+    d().Advance(delay - 1.0);
+    EXPECT_EQ(sends(), sent) << delay;
+    d().Advance(seenAt + delay + 0.5 - app().Loop().TimeNow());
+    EXPECT_EQ(sends(), sent + 1) << delay;
+    ++expected;
+    ASSERT_TRUE(d().WaitUntil([&] { return failures() == expected; }, kNetLimit, true)) << delay;
+  }
+  server_->SetFault("sendPushToken", 0);
+}
+
 TEST_F(PushChannelTest, UserPropertiesComeWithTheSessionDataNeverBefore) {
   d().Frames(3);
   EXPECT_TRUE(app().Analytics().properties.empty());  // before login: nothing, not placeholders
