@@ -28,7 +28,8 @@ std::string UsageText() {
          "                       [--public-url http://HOST:PORT]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
          "                       [--config app.json] [--threads N] [--routes]\n"
-         "                       [--max-push-connections N (default 1024)]\n";
+         "                       [--max-push-connections N (default 1024)]\n"
+         "                       [--games ODDS.json] [--game-seed N]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
@@ -95,6 +96,18 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
         error = "bad --public-url (expected http://HOST[:PORT] or https://...): " + options.publicUrl;
         return false;
       }
+    } else if (arg == "--games") {
+      if (!next(options.gamesFile)) return false;
+    } else if (arg == "--game-seed") {
+      std::string text;
+      if (!next(text)) return false;
+      uint64_t seed = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        error = "bad value for --game-seed: " + text;
+        return false;
+      }
+      options.gameSeed = seed;
     } else if (arg == "--config") {
       if (!next(options.configPath)) return false;
     } else if (arg == "--demo-password") {

@@ -39,6 +39,10 @@ struct Options {
   int maxPushConnections = 1024;
   // The push channel's database; empty: beside dbPath (":memory:" stays in memory).
   std::string pushDbPath;
+  // --games FILE: an odds file replacing the games' prizes and tables (games.h).
+  std::string gamesFile;
+  // --game-seed N: seeds the games' draws; absent, a random seed.
+  std::optional<uint64_t> gameSeed;
   // --routes: print the route table and exit.
   bool printRoutes = false;
 };

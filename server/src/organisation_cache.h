@@ -30,6 +30,7 @@ class OrganisationCache {
 
 // What the server shares between its requests (Call::state).
 class AvatarThumbnails;
+class GameRandom;
 
 namespace push {
 class PushService;
@@ -43,6 +44,8 @@ struct ServerState {
   AvatarThumbnails* thumbnails = nullptr;
   // The push channel (owned by the Server); null when there is none.
   push::PushService* push = nullptr;
+  // The games' draws (seeded by Options::gameSeed).
+  std::shared_ptr<GameRandom> gameRandom;
 };
 
 // The caller's organisation: from the server's cache, or read afresh without one.

@@ -6,6 +6,7 @@
 //   themes/<demo|forest|sun|amethyst>/: sheet.png and sheet.dds (DXT5) with the fifteen skin
 //     frames, atlas.json, background.png and background.dds (DXT1, 1080 x 1920), icon.png
 //   avatars/<element>.png, avatars/icons/<element>.png: the avatar catalogue (avatar_elements.h)
+//   games/prizes/*.png and token_gold.dds: the prize pictures (prize_icons.h)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "engine/media/image.h"
 #include "tools/media/avatar_elements.h"
 #include "tools/media/dxt_encode.h"
+#include "tools/media/prize_icons.h"
 
 using engine::media::Color32;
 using engine::media::Image;
@@ -256,5 +258,6 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
   for (const Palette& theme : kThemes) ok = WriteTheme(out / "themes" / theme.folder, theme) && ok;
   ok = tools::WriteAvatarElements(out) && ok;
+  ok = tools::WritePrizeIcons(out) && ok;
   return ok ? 0 : 1;
 }
