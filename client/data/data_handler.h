@@ -197,6 +197,15 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
                               ResponseCallback _OnComplete);
   void RequestDeleteChallenge(int _idChallenge, ResponseCallback _OnComplete);
 
+  // ---- push registration (data_handler_push.cpp) ----
+  // POST SendPushToken: "registration_id", "type", "active" = "true", "device_id". Warns
+  // "Impossible d'envoyer le token" on failure; refused (none) unless HTTPS or this machine.
+  void RequestSendPushToken(const std::optional<std::string>& _token, const std::optional<std::string>& _deviceType,
+                            ResponseCallback _OnComplete);
+  // Logging out: the device's push token is deleted, so nothing queued for this player
+  // reaches the next one; the push client gets a new token.
+  void ForgetPushDevice();
+
   // The failing answers of the last load that a login or automatic login started (none when
   // a request got no answer).
   const std::optional<std::vector<HttpResponse>>& LastLoadFailures() const { return lastLoadFailures_; }

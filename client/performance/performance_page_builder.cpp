@@ -33,23 +33,8 @@ constexpr float kRankingRowHeight = 100;
 constexpr float kChipRowHeight = 96;
 constexpr float kCardPadding = 12;
 
-engine::ui::Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                              bool active = true) {
-  auto* t = engine::ui::CreateUiObject(name, parent, active);
-  t->SetAnchors({0, 1}, {0, 1});
-  t->SetPivot({0, 1});
-  t->SetSizeDelta({w, h});
-  t->SetAnchoredPosition({x, -top});
-  return t;
-}
-
-engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                          float size, Color c, bool bold = false) {
-  auto* text = scene::AddText(TopBox(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
-  text->raycastTarget = false;
-  text->wrap = false;
-  return text;
-}
+using perfui::TopBox;
+using perfui::TopText;
 
 // A one-line text that shrinks to fit its box, then is clipped by it: long job or team names
 // stay clear of the buttons beside them.

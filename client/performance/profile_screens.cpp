@@ -18,27 +18,9 @@ using engine::ui::TextAnchor;
 using scene::Palette;
 using ts = scene::TypeSize;
 
-namespace {
+using perfui::TopBox;
+using perfui::TopText;
 
-engine::ui::Transform* Box(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                           bool active = true) {
-  auto* t = engine::ui::CreateUiObject(name, parent, active);
-  t->SetAnchors({0, 1}, {0, 1});
-  t->SetPivot({0, 1});
-  t->SetSizeDelta({w, h});
-  t->SetAnchoredPosition({x, -top});
-  return t;
-}
-
-engine::ui::Text* Line(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                       float size, Color c, bool bold = false) {
-  auto* text = scene::AddText(Box(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
-  text->raycastTarget = false;
-  text->wrap = false;
-  return text;
-}
-
-}  // namespace
 
 ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* avatarManager) {
   auto* overlay = scene::Stretch("PopupProfile", root, 0, 0, 0, 0, false);
@@ -47,7 +29,7 @@ ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* ava
   auto* cardT = scene::Place("Card", overlay->Owner(), {0.5f, 1}, {0, -200}, {1000, 720});
   engine::SceneObject* card = cardT->Owner();
   scene::AddPanel(card, Palette::Surface);
-  Line(card, "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true)->SetText("Profil");
+  TopText(card, "TextTitle", 40, 30, 800, 70, ts::Heading, Palette::Text, true)->SetText("Profil");
   auto* closeT = scene::Place("ButtonCloseOverlay", card, {1, 1}, {-24, -24}, {88, 88});
   auto* close = perfui::MakeRoundButton(closeT->Owner(), "Close", "×", Palette::InputFill, Palette::Text);
   close->GetTransform()->StretchToParent();
@@ -57,14 +39,14 @@ ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* ava
   });
 
   auto* popup = overlay->Owner()->AddComponent<ui_PopupProfile>();
-  auto* avatarBox = Box(card, "AvatarBox", 40, 130, 320, 320);
+  auto* avatarBox = TopBox(card, "AvatarBox", 40, 130, 320, 320);
   scene::AddPanel(avatarBox->Owner(), Palette::InputFill);
   auto* avatarT = scene::Stretch("Avatar", avatarBox->Owner(), 10, 10, 10, 10);
   popup->avatarDecomposed = BuildAvatarDecomposed(avatarT->Owner(), avatarManager, false);
 
   constexpr float x = 390, w = 570;
-  popup->fullName = Line(card, "fullName", x, 130, w, 70, ts::Heading, Palette::Text, true);
-  popup->pseudo = Line(card, "pseudo", x, 200, w, 50, ts::Label, Palette::Primary);
+  popup->fullName = TopText(card, "fullName", x, 130, w, 70, ts::Heading, Palette::Text, true);
+  popup->pseudo = TopText(card, "pseudo", x, 200, w, 50, ts::Label, Palette::Primary);
   // The caption rows close up when one is empty.
   auto* rows = card->AddComponent<perfui::StackedRows>();
   rows->top = 270;
@@ -73,16 +55,16 @@ ui_PopupProfile* BuildPopupProfile(engine::SceneObject* root, AvatarManager* ava
   engine::Ref<engine::ui::Text>* fields[] = {&popup->job, &popup->activity, &popup->teamName, &popup->unitName,
                                              &popup->centerName};
   for (int i = 0; i < 5; ++i) {
-    *fields[i] = Line(card, names[i], x, 270 + i * 54.f, w, 50, ts::Small, Palette::TextMuted);
+    *fields[i] = TopText(card, names[i], x, 270 + i * 54.f, w, 50, ts::Small, Palette::TextMuted);
     rows->rows.push_back({{(*fields[i])->GetTransform()}, *fields[i]});
   }
 
-  auto* none = Box(card, "Unavailable", 40, 480, 920, 80, false);
+  auto* none = TopBox(card, "Unavailable", 40, 480, 920, 80, false);
   popup->unavailableText = scene::AddText(none->Owner(), "Profil indisponible", ts::Body, Palette::TextMuted, false,
                                           TextAnchor::MiddleCenter);
 
   // Buttons about the player shown, added by other screens, side by side from the right.
-  auto* actions = Box(card, "Actions", 40, 580, 920, 100, false);
+  auto* actions = TopBox(card, "Actions", 40, 580, 920, 100, false);
   auto* row = actions->Owner()->AddComponent<engine::ui::HorizontalLayoutGroup>();
   row->spacing = 24;
   row->childAlignment = engine::ui::LayoutGroup::Alignment::MiddleRight;
@@ -121,8 +103,8 @@ ui_ProfilEdition* BuildProfilEdition(engine::SceneObject* popup, ui_PanelHome* h
   // A caption over its field.
   auto row = [&](const std::string& name, const std::string& caption, bool password) {
     auto* r = perfui::LayoutChild(card, name + "Row", 142)->Owner();
-    Line(r, name + "Caption", 0, 0, 920, 42, ts::Label, Palette::TextMuted)->SetText(caption);
-    auto* box = Box(r, name, 0, 46, 920, 96);
+    TopText(r, name + "Caption", 0, 0, 920, 42, ts::Label, Palette::TextMuted)->SetText(caption);
+    auto* box = TopBox(r, name, 0, 46, 920, 96);
     return std::pair{r, scene::MakeInput(box->Owner(), "", password)};
   };
   edition->PseudoInput = row("PseudoInput", "Pseudo", false).second;
@@ -139,12 +121,12 @@ ui_ProfilEdition* BuildProfilEdition(engine::SceneObject* popup, ui_PanelHome* h
   edition->BirthdayInput->SetCharacterLimit(10);
 
   auto* buttons = perfui::LayoutChild(card, "Buttons", 130)->Owner();
-  auto* cancelT = Box(buttons, "ButtonCancel", 0, 20, 440, 110);
+  auto* cancelT = TopBox(buttons, "ButtonCancel", 0, 20, 440, 110);
   auto* cancel = scene::MakeButton(cancelT->Owner(), "Annuler", scene::ButtonStyle::Ghost);
   cancel->onClick.AddListener([homeRef] {
     if (homeRef) homeRef->DisplayProfileEdition(false);
   });
-  auto* saveT = Box(buttons, "ButtonSave", 480, 20, 440, 110);
+  auto* saveT = TopBox(buttons, "ButtonSave", 480, 20, 440, 110);
   auto* save = scene::MakeButton(saveT->Owner(), "Enregistrer", scene::ButtonStyle::Primary);
   engine::Ref<ui_ProfilEdition> ref(edition);
   save->onClick.AddListener([ref] {

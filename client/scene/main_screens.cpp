@@ -20,6 +20,7 @@
 #include "client/shell/ui_footer_keys.h"
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
+#include "client/shell/ui_notification_banner.h"
 #include "client/shell/user_properties_setter.h"
 #include "client/performance/ui_popup_profile.h"
 #include "client/social/social_page.h"
@@ -324,9 +325,11 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();
   auto* pill = Place("NotificationPill", social, {0.5f, 1}, {44, -22}, {64, 52})->Owner();
-  AddPill(pill, Palette::Danger);
+  // The pill shows over the button: a tap on it is the button's.
+  AddPill(pill, Palette::Danger)->raycastTarget = false;
   auto* number = Label("notificationNumber", pill, "0", TypeSize::Small - 4, Palette::TextOnPrimary, true,
                        TextAnchor::MiddleCenter);
+  number->raycastTarget = false;
   auto* fs = social->AddComponent<ui_FooterSocial>();
   fs->pushSetUp = parts.push;
   fs->notificationPill = pill;
@@ -343,6 +346,21 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     snap->onPageChanged.AddPersistentListener([panelRef](int page) {
       if (panelRef) panelRef->OnPageChanged(page);
     });
+  }
+
+  // Pushed plain notifications: a banner under the header for a few seconds.
+  {
+    auto* place = Place("NotificationBanner", screen, {0.5f, 1}, {0, -kHeaderHeight - 24}, {1000, 150});
+    place->SetPivot({0.5f, 1});
+    auto* banner = place->Owner();
+    AddPanel(banner, Palette::PrimaryDark);
+    auto* text = Label("NotificationBannerText", banner, "", TypeSize::Body, Palette::TextOnPrimary, true,
+                       TextAnchor::MiddleCenter);
+    banner->SetActive(false);
+    auto* notices = screen->AddComponent<ui_NotificationBanner>();
+    notices->pushSetUp = parts.push;
+    notices->banner = banner;
+    notices->bannerText = text;
   }
 
   // The games page; its popups cover the header and the footer.

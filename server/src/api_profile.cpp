@@ -12,7 +12,6 @@
 //   challenge budget).
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "server/src/api.h"
@@ -68,15 +67,6 @@ std::string DisplayName(const Json& value, const char* field, size_t max, const 
   return text;
 }
 
-std::string Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &tm);
-  return buffer;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -127,7 +117,7 @@ ProfileChange CheckProfile(Call& call, const Json& body, int64_t id) {
     } else {
       if (!b.is_string()) throw FieldError{"birthday", "La date de naissance doit être un texte."};
       const std::string day = b.get<std::string>();
-      if (!day.empty() && (day.size() != 10 || !IsDate(day) || day < "1900-01-01" || day > Today()))
+      if (!day.empty() && (day.size() != 10 || !IsDate(day) || day < "1900-01-01" || day > NowIso().substr(0, 10)))
         throw FieldError{"birthday", "La date de naissance doit être une date réelle entre le 01/01/1900 et "
                                      "aujourd'hui."};
       change.birthday = day;

@@ -514,3 +514,17 @@ TEST_F(ProfileTest, TheCardSaysUnavailableForNoIdOrAFailedLoadAndDropsLateAnswer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileTest, TheHomeLabelsShowNicknamesAndTeamNamesAsWritten) {
+  Handler().GameData().Me->Pseudo = "<size=90>Moi</size>";
+  Handler().LoadTeamMe()->Name = "Equipe <b>Nord</b>";
+  Build(1);
+  home->UpdateLabels();
+  EXPECT_EQ(home->LabelPseudo->Parse().plainText, "Pseudo : <size=90>Moi</size>");
+  EXPECT_EQ(home->LabelTeam->Parse().plainText, "<b>Nord</b>");
+  EXPECT_EQ(home->LabelTeam->Parse().runs.size(), 1u);  // one run: no tag took effect
+}
+
+}  // namespace
