@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/seeded_server.h"
@@ -243,4 +245,61 @@ TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
                                   "tap TabDuels\n"
                                   "until \"Battle5/StatusPill/Status\" text Accepté within 20\n");
   EXPECT_EQ(third.exitCode, 0) << third.out;
+}
+
+// Live: AGENT02 stays on the social page while AGENT01 writes; the pushed message moves the
+// conversation to the top of AGENT02's list without any reload.
+TEST_F(SessionCommand, AMessageReachesTheOtherClientsOpenSocialPageLive) {
+  std::string mate;
+  {
+    auto s = server_->Db().Prepare("SELECT first_name || ' ' || last_name FROM players WHERE username = 'AGENT02'");
+    ASSERT_TRUE(s.Step());
+    mate = s.Text(0);
+  }
+  const std::string text = "Message en direct";
+  auto run = [&](const std::string& name, const std::string& body) {
+    const std::filesystem::path folder = dataDir / name;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scenario = dataDir / (name + ".scenario");
+    std::ofstream(scenario) << body;
+    return RunClient({"--server", server_->BaseUrl(), "--data-dir", folder.string(), "--headless", "--scenario",
+                      scenario.string(), "--screenshots", (dataDir / "shots").string()},
+                     true);
+  };
+  auto logIn = [](const char* user) {
+    return "until LoginScreen visible within 20\n"
+           "type InputUsername " + std::string(user) + "\n"
+           "type InputPassword palmares\n"
+           "tap LoginButton\n"
+           "until AvatarPanel visible within 30\n"
+           "until Spinner hidden within 30\n"
+           "tap AvatarPanelClose\n"
+           "until AvatarPanel hidden\n"
+           "tap FooterToggle4\n"
+           "until \"Content/Conversation3\" visible within 20\n"
+           "wait 0.5\n";
+  };
+  ClientRun reader;
+  std::thread watching([&] {
+    reader = run("reader", logIn("agent02") + "shot reader-ready\n"
+                           "until \"Conversation3/LastMessageBox/LastMessage\" text " + text + " within 60\n");
+  });
+  // The writer starts once the reader shows its page.
+  const std::filesystem::path ready = dataDir / "shots" / "reader-ready.png";
+  for (int i = 0; i < 1200 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ClientRun writer = run("writer", logIn("agent01") +
+                                       "tap NewMessage\n"
+                                       "until \"Result : " + mate + "\" visible within 20\n"
+                                       "tap \"Result : " + mate + "\"\n"
+                                       "until Thread visible within 10\n"
+                                       "type MessageInput " + text + "\n"
+                                       "tap SendButton\n"
+                                       "until Spinner hidden within 20\n"
+                                       "tap ThreadBack\n"
+                                       "until \"Conversation3/LastMessageBox/LastMessage\" text Vous : " + text +
+                                       " within 20\n");
+  watching.join();
+  EXPECT_TRUE(std::filesystem::exists(ready)) << reader.out;
+  EXPECT_EQ(writer.exitCode, 0) << writer.out;
+  EXPECT_EQ(reader.exitCode, 0) << reader.out;
 }
