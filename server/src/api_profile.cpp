@@ -18,6 +18,7 @@
 #include "server/src/avatars.h"
 #include "server/src/crypto.h"
 #include "server/src/organisation_cache.h"
+#include "server/src/push/push_service.h"
 #include "server/src/records.h"
 
 namespace palmares::server {
@@ -198,6 +199,9 @@ void PatchPlayer(Call& call, int iterations) {
     if (body.contains("avatar"))
       SaveAvatarPatch(call.db, id, body["avatar"], call.state ? call.state->thumbnails : nullptr);
     tx.Commit();
+    // The revoked sessions' devices stop receiving this player's pushes.
+    if (change.password && call.state && call.state->push)
+      call.state->push->DropRegistrationsOfPlayer(id, CallerTokenHash(call));
   } catch (const FieldError& error) {
     call.Send(400, Json{{error.field, Json::array({error.message})}});
     return;

@@ -211,7 +211,9 @@ TEST_F(HttpPush, FailuresBackOffFromHalfASecondDoublingAndResumeOrSuccessStartsA
     loop_.Advance(s.backoff * 0.79);  // the jitter shortens a wait by a fifth at most
     EXPECT_EQ(backend->PollsSent(), sent);
     loop_.Advance(s.backoff * 0.21 + 0.02);
-    EXPECT_EQ(backend->PollsSent(), sent + 1);
+    // Sent once the wait is over; when that poll succeeds (the last step) its answer may
+    // already be in, and a success polls again at once.
+    EXPECT_GE(backend->PollsSent(), sent + 1);
     ASSERT_TRUE(Settle([&] { return backend->Waiting() || backend->CurrentBackoff() == 0; }));
   }
   // The fourth poll succeeded: the wait is reset.

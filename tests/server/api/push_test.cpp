@@ -179,6 +179,19 @@ TEST_F(PushTest, RegistrationRulesAndADeviceThatChangesHands) {
   EXPECT_EQ(Poll(Srv(), tablet, 0, 0).body["messages"].size(), 0u);
 }
 
+TEST_F(PushTest, APasswordChangeDropsTheDevicesOfTheRevokedSessionsAndKeepsTheCallers) {
+  const std::string kept = Login("AGENT01"), revoked = Login("AGENT01");
+  RegisteredDevice(kept, "kept-phone");
+  RegisteredDevice(revoked, "revoked-phone");
+  const int64_t agent = Get("api/me/", kept).body["id"];
+  ASSERT_EQ(Srv().Push()->ActiveRegistrations(agent), 2);
+  Answer ok = Patch("api/players/" + std::to_string(agent) + "/", kept,
+                    {{"user", {{"password", "tout-neuf-42"}, {"old_password", "palmares"}}}});
+  ASSERT_EQ(ok.status, 200) << ok.body.dump();
+  EXPECT_EQ(Get("api/me/", revoked).status, 401);
+  EXPECT_EQ(Srv().Push()->ActiveRegistrations(agent), 1);
+}
+
 TEST_F(PushTest, DevicesTopicsAndTheBossNotice) {
   const std::string device = NewDevice(Srv()), other = NewDevice(Srv());
   auto c = Client(Srv());
