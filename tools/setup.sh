@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-open-sans
   wrk
+  clang libclang-rt-14-dev
   xvfb xauth xdotool
 )
 

@@ -170,6 +170,10 @@ void Server::SetFault(const std::string& path, int status) {
   options_.faults[path] = status;
 }
 
+void Server::Answer(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+  if (router_) router_->Handle(method, req, res);
+}
+
 void Server::SetBodyFault(const std::string& path, BadBody body) {
   if (router_) router_->SetBodyFault(path, body);
   options_.bodyFaults[path] = body;
