@@ -2,6 +2,7 @@
 // port), driven as a person would: taps, typing, keys and swipes through the event system.
 #include "palmares_source_dir.h"
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <functional>
 #include <optional>
@@ -221,6 +222,20 @@ TEST_F(FirstRunTest, WrongPasswordShowsTheBadLoginPopupAndKeepsThePassword) {
   ASSERT_TRUE(d().Tap("ButtonOK"));
   EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "pas-le-bon");
   EXPECT_EQ(app().EventCount("bad_login_error"), 1);
+  EXPECT_FALSE(HasStoredToken());
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+// After five wrong passwords for one name the server refuses it (429) for a while: the
+// popup shows the server's French message, not the network error; nothing is stored.
+TEST_F(FirstRunTest, TooManyFailedLoginsShowTheServersMessage) {
+  httplib::Client client("127.0.0.1", server_->Port());
+  for (int i = 0; i < 5; ++i) client.Post("/api/authenticate/", httplib::Params{{"username", "CENTRE01"}, {"password", "x"}});
+  LogIn("centre01", "palmares");
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"), "Trop de tentatives de connexion pour cet identifiant. Réessayez dans 15 minutes.");
+  EXPECT_EQ(app().EventCount("throttled_login_error"), 1);
   EXPECT_FALSE(HasStoredToken());
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
 }
