@@ -45,4 +45,11 @@ for t in $TARGETS; do
   echo "fuzz: $t: $runs executions in ${secs}s, $crash artifacts (log: $BUILD/logs/$t.log)"
   [ "$crash" -eq 0 ] || status=1
 done
+# The long form of the killed-writer test of the save store (ctest runs a few hundred).
+STORE_TESTS="$ROOT/${BUILD_DIR:-build}/tests/engine/store/store_tests"
+if [ -x "$STORE_TESTS" ]; then
+  echo "fuzz: save store killed at ${STORE_KILL_ROUNDS:-5000} random moments per setting"
+  PALMARES_STORE_KILL_ROUNDS="${STORE_KILL_ROUNDS:-5000}" "$STORE_TESTS" --gtest_filter='Store/StoreKillTest.*' \
+    > "$BUILD/logs/store_kill.log" 2>&1 || { status=1; echo "fuzz: store kill test FAILED (see $BUILD/logs/store_kill.log)"; }
+fi
 exit $status
