@@ -1,87 +1,28 @@
 // The loader against a hostile server on loopback: broken, lying, slow, looping and huge
 // answers to a record request. For each: no crash, exactly one callback, no record (but for
-// a huge value of the right shape), what
-// the callback saw of the answer, the stored session token kept, and a bounded log.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// a huge value of the right shape), what the callback saw of the answer, the stored
+// session token kept, and a bounded log.
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/data/player_details.h"
 #include "engine/core/log.h"
 #include "tests/client/data/data_test_support.h"
+#include "tests/support/hostile_server.h"
 
 using namespace datatest;
 
 namespace {
 
-using Action = std::function<void(int fd)>;
-
-void Put(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-std::string Head(int status, const std::string& reason, size_t length, const std::string& extra = "") {
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(length) + "\r\n" + extra + "Connection: close\r\n\r\n";
-}
-
-Action Whole(int status, const std::string& body, const std::string& extra = "") {
-  return [=](int fd) { Put(fd, Head(status, "Answer", body.size(), extra) + body); };
-}
-
-// A raw server: reads each request's head, then lets the case write what it wants and closes.
-class HostileServer {
- public:
-  explicit HostileServer(Action action) : action_(std::move(action)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      for (;;) {
-        int c = ::accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        std::string head;
-        char ch;
-        while (head.find("\r\n\r\n") == std::string::npos && ::recv(c, &ch, 1, 0) == 1) head.push_back(ch);
-        ++requests;
-        action_(c);
-        ::close(c);
-      }
-    });
-  }
-  ~HostileServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  std::atomic<int> requests{0};
-
- private:
-  Action action_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
+using testsupport::HostileAction;
+using testsupport::HostileServer;
+using testsupport::Head;
+using testsupport::Put;
+using testsupport::Whole;
+using Action = HostileAction;
 
 struct HostileCase {
   const char* name;
