@@ -11,6 +11,7 @@
 #include "client/core/data_loader_module.h"
 #include "client/performance/ui_date_selector.h"
 #include "client/scene/avatar_preview_scene.h"
+#include "client/scene/reward_elements_scene.h"
 #include "client/scene/app_scene.h"
 #include "client/shell/session_command.h"
 #include "engine/audio/audio_backend.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: palmares [--server URL] [--headless] [--scenario FILE] [--screenshots DIR] [--size WxH]\n"
-    "                [--data-dir DIR] [--scene gallery|date-selector|avatar-preview] [--show-redraws]\n"
+    "                [--data-dir DIR] [--scene gallery|date-selector|avatar-preview|reward-elements] [--show-redraws]\n"
     "                [--every-frame] [--trace-frames]\n"
     "       palmares session --server URL --user U --password P   (login and data check)\n"
     "  --server URL       the REST server (also $PALMARES_SERVER; default: assets/config/app.json)\n"
@@ -42,6 +43,7 @@ constexpr const char* kUsage =
     "  --scene gallery    the engine's widget gallery instead of the app\n"
     "  --scene date-selector  the period picker (day to year) on its own\n"
     "  --scene avatar-preview the player's avatar on its own (logged in with the stored token)\n"
+    "  --scene reward-elements the fortune wheel's prizes for a gold bet, one reward line each\n"
     "  --trace-startup    print start-up milestones on stdout (first frame, main window), for benchmarks\n"
     "  --show-redraws     debug: tint what each frame drew again (a still window draws nothing)\n"
     "  --every-frame      a window runs and draws a frame every display interval, even when still\n"
@@ -130,7 +132,8 @@ int main(int argc, char** argv) {
   if (args.scene == "gallery") return engine::testing::GalleryMain(argc, argv);
   const bool dateSelector = args.scene == "date-selector";
   const bool avatarPreview = args.scene == "avatar-preview";
-  if (!args.scene.empty() && !dateSelector && !avatarPreview) {
+  const bool rewardElements = args.scene == "reward-elements";
+  if (!args.scene.empty() && !dateSelector && !avatarPreview && !rewardElements) {
     std::cerr << "palmares: unknown scene " << args.scene << "\n";
     return 2;
   }
@@ -200,6 +203,9 @@ int main(int argc, char** argv) {
   } else if (avatarPreview) {
     InstallAppServices(assets, false);
     loop.LoadScene([](engine::Loop& l) { BuildAvatarPreviewScene(l); });
+  } else if (rewardElements) {
+    InstallAppServices(assets, false);
+    loop.LoadScene([](engine::Loop& l) { BuildRewardElementsScene(l); });
   } else {
     // A desktop window has a keyboard: the arrows, Return and Escape reach the windows.
     InstallAppServices(assets, host->Mode() == engine::platform::HostMode::Window);

@@ -48,16 +48,16 @@ CREATE TABLE IF NOT EXISTS players (
   job_id INTEGER REFERENCES jobs(id),
   birthday TEXT NOT NULL DEFAULT '',
   enabled INTEGER NOT NULL DEFAULT 1,
-  coins INTEGER NOT NULL DEFAULT 0,
-  green_tokens INTEGER NOT NULL DEFAULT 0,
-  blue_tokens INTEGER NOT NULL DEFAULT 0,
-  red_tokens INTEGER NOT NULL DEFAULT 0,
-  purple_tokens INTEGER NOT NULL DEFAULT 0,
-  gold_tokens INTEGER NOT NULL DEFAULT 0,
+  coins INTEGER NOT NULL DEFAULT 0 CHECK (coins >= 0),
+  green_tokens INTEGER NOT NULL DEFAULT 0 CHECK (green_tokens >= 0),
+  blue_tokens INTEGER NOT NULL DEFAULT 0 CHECK (blue_tokens >= 0),
+  red_tokens INTEGER NOT NULL DEFAULT 0 CHECK (red_tokens >= 0),
+  purple_tokens INTEGER NOT NULL DEFAULT 0 CHECK (purple_tokens >= 0),
+  gold_tokens INTEGER NOT NULL DEFAULT 0 CHECK (gold_tokens >= 0),
   mein_team INTEGER,
   mein_unit INTEGER,
   mein_center INTEGER,
-  nb_boosters INTEGER NOT NULL DEFAULT 0,
+  nb_boosters INTEGER NOT NULL DEFAULT 0 CHECK (nb_boosters >= 0),
   challenge_budget INTEGER NOT NULL DEFAULT 0,
   nb_owned INTEGER NOT NULL DEFAULT 0,
   avatar_thumbnail TEXT NOT NULL DEFAULT '',
@@ -435,4 +435,67 @@ CREATE TABLE IF NOT EXISTS player_themes (
   player_id INTEGER NOT NULL REFERENCES players(id),
   theme_id INTEGER NOT NULL REFERENCES themes(id),
   UNIQUE (player_id, theme_id)
+);
+
+-- Games. A prize's item is the element (type 3), theme (9) or poke (10) it grants; compensation
+-- is the coins given instead when the player already owns that item. A stock-limited prize can
+-- be drawn while its stock lasts.
+CREATE TABLE IF NOT EXISTS prizes (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  type INTEGER NOT NULL CHECK (type BETWEEN 0 AND 11),
+  icon TEXT NOT NULL DEFAULT '',     -- path under the media folder; '' for none
+  quantity_min INTEGER NOT NULL CHECK (quantity_min >= 0),
+  quantity_max INTEGER NOT NULL CHECK (quantity_max >= quantity_min),
+  is_stock_limited INTEGER NOT NULL DEFAULT 0,
+  stock INTEGER NOT NULL DEFAULT 0 CHECK (stock >= 0),
+  item_id INTEGER,
+  compensation INTEGER NOT NULL DEFAULT 0 CHECK (compensation >= 0)
+);
+-- The weighted prize table of one game, bet colour (2 red, 3 purple, 4 gold) and amount band.
+CREATE TABLE IF NOT EXISTS game_odds (
+  game TEXT NOT NULL,
+  token INTEGER NOT NULL CHECK (token BETWEEN 2 AND 4),
+  amount_min INTEGER NOT NULL CHECK (amount_min >= 1),
+  amount_max INTEGER NOT NULL CHECK (amount_max >= amount_min),
+  prize_id INTEGER NOT NULL REFERENCES prizes(id),
+  weight INTEGER NOT NULL CHECK (weight > 0),
+  PRIMARY KEY (game, token, amount_min, prize_id)
+);
+-- One row per play. status: 0 granted, 1 pending (a lot to accept), 2 accepted, 3 refused.
+-- The prize's name and type are copied: a replaced prize table leaves the history readable.
+CREATE TABLE IF NOT EXISTS prize_logs (
+  id INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  game TEXT NOT NULL,
+  token INTEGER NOT NULL,
+  token_count INTEGER NOT NULL,
+  prize_id INTEGER NOT NULL,
+  prize_name TEXT NOT NULL,
+  prize_type INTEGER NOT NULL,
+  quantity INTEGER NOT NULL,
+  compensation INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 0,
+  created TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS prize_logs_player ON prize_logs(player_id);
+-- Store products, bought with coins: an element (type 3) or a theme (type 9).
+CREATE TABLE IF NOT EXISTS products (
+  id INTEGER PRIMARY KEY,
+  store TEXT NOT NULL,
+  name TEXT NOT NULL,
+  icon TEXT NOT NULL DEFAULT '',
+  image TEXT NOT NULL DEFAULT '',
+  cost INTEGER NOT NULL CHECK (cost >= 0),
+  gender INTEGER,
+  type INTEGER NOT NULL,
+  item_id INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS products_store ON products(store, id);
+-- Booster cards: how many cards of a colleague a player holds.
+CREATE TABLE IF NOT EXISTS player_cards (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  card_player_id INTEGER NOT NULL REFERENCES players(id),
+  count INTEGER NOT NULL CHECK (count >= 0),
+  PRIMARY KEY (player_id, card_player_id)
 );

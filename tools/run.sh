@@ -51,5 +51,22 @@ if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
   # The avatar preview on its own, with the session the tour left in its data folder.
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene avatar-preview --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/avatar_preview.scenario" --screenshots "$OUT"
+  # The reward lines of the wheel's prizes, with the same session.
+  "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene reward-elements --headless --data-dir "$DATA" \
+    --scenario "$ROOT/tools/reward_elements.scenario" --screenshots "$OUT"
+  # The games' popups, from a second server whose odds make each outcome certain.
+  GAMES_PORT=$((PORT + 1))
+  rm -f "$ROOT/out/games-tour.sqlite"*
+  "$BIN/palmares-server" --seed --port "$GAMES_PORT" --db "$ROOT/out/games-tour.sqlite" "${MEDIA_ARGS[@]}" \
+    --games "$ROOT/tools/games_tour.json" > "$ROOT/out/games-server.log" 2>&1 &
+  GAMES_PID=$!
+  for _ in $(seq 1 100); do
+    if grep -q "listening" "$ROOT/out/games-server.log" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  rm -rf "$ROOT/out/games-data"
+  "$BIN/palmares" --server "http://127.0.0.1:$GAMES_PORT/" --headless --data-dir "$ROOT/out/games-data" \
+    --scenario "$ROOT/tools/games_tour.scenario" --screenshots "$OUT"
+  kill $GAMES_PID 2>/dev/null; wait $GAMES_PID 2>/dev/null
   echo "run: screenshots written to $OUT"
 fi

@@ -10,6 +10,7 @@ PACKAGES=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libicu-dev
   libcurl4-openssl-dev
+  libjpeg-dev libsquish-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-open-sans
   wrk

@@ -1,6 +1,8 @@
 // A 2048 x 2048 sheet, as DXT5 DDS and as PNG, with an atlas of fifteen frames: the body to
-// texture decoding of UrlToObject, the atlas read and SkinCreator's slicing. The upload to
-// the GPU is not included (no context here); the DDS blocks go up unchanged.
+// texture decoding of UrlToObject, the upload to the GPU (an offscreen GLES context: Mesa's
+// llvmpipe here; the DDS blocks go up compressed), the atlas read and SkinCreator's slicing.
+// With the demo media drawn (PALMARES_DEMO_MEDIA_DIR) the demo theme's own files are read;
+// otherwise a synthetic sheet of the same size.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +12,9 @@
 #include "engine/json/json.h"
 #include "engine/media/dds.h"
 #include "engine/media/image.h"
+#include "engine/media/image_decode.h"
+#include "engine/render/offscreen_context.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -54,27 +59,73 @@ std::string PngBody() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void LoadAndSlice(benchmark::State& state, const std::string& body) {
-  const std::string atlasText = Atlas();
+// A demo file, or empty.
+std::string DemoFile(const char* relative) {
+#ifdef PALMARES_DEMO_MEDIA_DIR
+  std::vector<uint8_t> bytes;
+  if (engine::media::ReadFileBytes(std::string(PALMARES_DEMO_MEDIA_DIR) + "/" + relative, bytes))
+    return std::string(bytes.begin(), bytes.end());
+#endif
+  (void)relative;
+  return {};
+}
+
+engine::render::Renderer* Gpu() {
+  static std::unique_ptr<engine::render::OffscreenContext> context;
+  static std::unique_ptr<engine::render::Renderer> renderer;
+  if (!context) {
+    std::string error;
+    context = engine::render::OffscreenContext::Create(&error);
+    if (!context || !context->MakeCurrent()) return nullptr;
+    renderer = engine::render::Renderer::Create({}, &error);
+  }
+  return renderer.get();
+}
+
+void LoadUploadAndSlice(benchmark::State& state, const std::string& body, const std::string& atlasText) {
+  engine::render::Renderer* gpu = Gpu();
+  if (!gpu) {
+    state.SkipWithError("no GL context");
+    return;
+  }
   for (auto _ : state) {
     auto texture = UrlToObject::DecodeTexture("sheet", body);
+    if (!texture || !gpu->Upload(*texture)) {
+      state.SkipWithError("sheet not read or not uploaded");
+      return;
+    }
     auto atlas = engine::json::Read<AtlasData>(atlasText);
     auto skin = SkinCreator::CreateSkinFromAtlas(texture, *atlas);
     benchmark::DoNotOptimize(skin->Elements().size());
+    state.PauseTiming();
+    texture->Destroy();
+    state.ResumeTiming();
   }
 }
 
 void BM_DdsSheet(benchmark::State& state) {
-  static const std::string body = DdsBody();
-  LoadAndSlice(state, body);
+  static const std::string demo = DemoFile("themes/forest/sheet.dds");
+  static const std::string body = demo.empty() ? DdsBody() : demo;
+  static const std::string atlas = demo.empty() ? Atlas() : DemoFile("themes/forest/atlas.json");
+  state.SetLabel(demo.empty() ? "synthetic" : "demo forest");
+  LoadUploadAndSlice(state, body, atlas);
 }
 void BM_PngSheet(benchmark::State& state) {
+  static const std::string demo = DemoFile("themes/demo/sheet.png");
+  static const std::string body = demo.empty() ? PngBody() : demo;
+  static const std::string atlas = demo.empty() ? Atlas() : DemoFile("themes/demo/atlas.json");
+  state.SetLabel(demo.empty() ? "synthetic" : "demo ocean");
+  LoadUploadAndSlice(state, body, atlas);
+}
+// The synthetic PNG: a smooth picture that compresses less than the demo's flat frames.
+void BM_PngSheetSynthetic(benchmark::State& state) {
   static const std::string body = PngBody();
-  LoadAndSlice(state, body);
+  LoadUploadAndSlice(state, body, Atlas());
 }
 
 }  // namespace
 
 BENCHMARK(BM_DdsSheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PngSheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PngSheetSynthetic)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -3,7 +3,10 @@
 // same with one frame of a rectangle, a sprite and a line of text (bare_context --draw), the
 // date-selector scene (`palmares --scene date-selector`, tools/date_selector.scenario) and
 // the headless tour (tools/tour.scenario against the reference server with the demo
-// organisation, in process, on an ephemeral loopback port, from a first start).
+// organisation, in process, on an ephemeral loopback port, from a first start), and the themes:
+// the same start, then the settings' « Thèmes » screen and a tap on each of the player's themes
+// (Forêt DDS, Soleil PNG + JPEG, back to Océan PNG), and the same followed by 20 more switches.
+// The server serves the demo media (tools/media) when it was drawn.
 // Peak RSS is the kernel's maximum resident set of each child (wait4's ru_maxrss, the same
 // figure as VmHWM); each child also logs its engine's byte counters at exit
 // (PALMARES_MEMORY_REPORT, engine/platform/memory_report.h), shown below the peaks.
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,6 +67,27 @@ Result Median(int runs, const std::function<Result()>& once) {
   return all[all.size() / 2];
 }
 
+// A scenario: log in as AGENT01 on a first start, close the first-launch panel, open the
+// themes and tap `switches` themes in turn (Forêt, Soleil, Océan, Forêt, ...), each drawn once
+// (a screenshot: headless, nothing is drawn otherwise, so no picture would reach the GPU and
+// drop its CPU copy, as in a window).
+std::string ThemesScenario(int switches) {
+  std::string s =
+      "until LoginScreen visible within 20\n"
+      "type InputUsername agent01\ntype InputPassword palmares\ntap LoginButton\n"
+      "until MainScreen visible within 20\nuntil AvatarPanel visible within 20\nuntil Spinner hidden within 20\n"
+      "tap AvatarPanelClose\nuntil AvatarPanel hidden\nwait 0.5\nuntil Spinner hidden within 20\n"
+      "tap SettingsButton\nuntil SettingsScreen visible\nwait 0.4\n"
+      "tap ThemesLink\nuntil \"Theme Forêt\" visible within 10\nuntil Spinner hidden within 10\nwait 0.3\n";
+  const char* const themes[] = {"Forêt", "Soleil", "Océan"};
+  for (int i = 0; i < switches; ++i) {
+    const std::string t = themes[i % 3];
+    s += "tap \"Theme " + t + "\"\nuntil \"Theme " + t + "/SelectedOverlay\" visible within 10\n"
+         "until Spinner hidden within 10\nwait 0.2\nshot themes-" + std::to_string(i) + "\n";
+  }
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +102,9 @@ int main(int argc, char** argv) {
 
   palmares::server::Options options;
   options.port = 0;
+#ifdef PALMARES_DEMO_MEDIA_DIR
+  options.mediaDir = PALMARES_DEMO_MEDIA_DIR;
+#endif
   palmares::server::Server server(options);
   std::string error;
   if (!server.Open(error)) {
@@ -107,6 +135,19 @@ int main(int argc, char** argv) {
     return Run({bin + "/palmares", "--server", server.BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
                 "--scenario", (source / "tools/tour.scenario").string(), "--screenshots", (dir / "shots").string()});
   });
+  auto themes = [&](int switches) {
+    const fs::path scenario = dir / ("themes_" + std::to_string(switches) + ".scenario");
+    std::ofstream(scenario) << ThemesScenario(switches);
+    return Median(runs, [&] {
+      std::error_code ec;
+      fs::remove_all(dir / "data", ec);
+      fs::create_directories(dir / "data");
+      return Run({bin + "/palmares", "--server", server.BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
+                  "--scenario", scenario.string(), "--screenshots", (dir / "shots").string()});
+    });
+  };
+  Result everyTheme = themes(3);
+  Result moreSwitches = themes(23);
   server.Stop();
   if (savedStderr >= 0) dup2(savedStderr, STDERR_FILENO);
   if (devNull >= 0) close(devNull);
@@ -119,7 +160,7 @@ int main(int argc, char** argv) {
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
   std::printf("memory_bench: peak RSS (wait4 ru_maxrss = VmHWM), %d of %u cores, LP_NUM_THREADS=%s, median of %d run(s)\n",
               cores, std::thread::hardware_concurrency(), threads ? threads : "(unset)", runs);
-  const Result* columns[] = {&bare, &drawn, &dateSelector, &tour};
+  const Result* columns[] = {&bare, &drawn, &dateSelector, &tour, &everyTheme, &moreSwitches};
   auto row = [&](const char* name, const std::function<std::string(const Result&)>& cell) {
     std::printf("  %-30s", name);
     for (const Result* r : columns) std::printf(" %14s", cell(*r).c_str());
@@ -130,7 +171,8 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%.1f MB", kb / 1024.0);
     return std::string(buf);
   };
-  std::printf("  %-30s %14s %14s %14s %14s\n", "", "bare context", "bare + 1 draw", "date-selector", "tour");
+  std::printf("  %-30s %14s %14s %14s %14s %14s %14s\n", "", "bare context", "bare + 1 draw", "date-selector", "tour",
+              "every theme", "+20 switches");
   row("run", [](const Result& r) { return std::string(r.ok ? "ok" : "FAILED"); });
   row("peak RSS", [&](const Result& r) { return mb(double(r.maxRssKb)); });
   row("above the bare context", [&](const Result& r) { return mb(double(r.maxRssKb - bare.maxRssKb)); });
@@ -145,5 +187,7 @@ int main(int argc, char** argv) {
       return it == r.report.end() ? std::string("-") : it->second;
     });
   std::printf("memory_bench: tour peak %.1f MB (goal <= 120 MB)\n", tour.maxRssKb / 1024.0);
-  return bare.ok && drawn.ok && dateSelector.ok && tour.ok ? 0 : 1;
+  std::printf("memory_bench: themes peak %.1f MB after each theme once, %.1f MB after 20 more switches\n",
+              everyTheme.maxRssKb / 1024.0, moreSwitches.maxRssKb / 1024.0);
+  return bare.ok && drawn.ok && dateSelector.ok && tour.ok && everyTheme.ok && moreSwitches.ok ? 0 : 1;
 }

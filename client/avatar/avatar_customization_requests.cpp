@@ -49,21 +49,23 @@ void AvatarCustomizationRequests::RequestCustomizations(
 }
 
 void AvatarCustomizationRequests::RequestRandomAvatar(int _gender,
-                                                      std::function<void(std::shared_ptr<Avatar>)> _onAvatarGet) {
+                                                      std::function<void(std::shared_ptr<Avatar>)> _onAvatarGet,
+                                                      std::function<void()> _onFailed) {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
   const uint64_t ticket = ++latestRandom_;
   engine::Ref<AvatarCustomizationRequests> self(this);
   PopupPort::RaiseWaiting();
   data->RequestRandomAvatar(
-      _gender, [self, ticket, _onAvatarGet](std::shared_ptr<Avatar> avatar, HttpResponse* response,
-                                            const HttpRequest& request) {
+      _gender, [self, ticket, _onAvatarGet, _onFailed](std::shared_ptr<Avatar> avatar, HttpResponse* response,
+                                                       const HttpRequest& request) {
         PopupPort::LowerWaiting();
         if (!self || ticket != self->latestRandom_) return;
         if (!avatar || avatar->CheckMissingElement() != -1) {
           engine::Log::Error("[DEBUG] Error : " + (Succeeded(response) ? std::string("no complete avatar in the answer")
                                                                        : Failure(response, request, false)));
           PopupPort::Current().ShowOkPopup(kErrorTitle, "Impossible de charger un avatar aléatoire");
+          if (_onFailed) _onFailed();
           return;
         }
         if (_onAvatarGet) _onAvatarGet(std::move(avatar));

@@ -24,7 +24,9 @@ class AvatarCustomizationRequests : public engine::Component {
  public:
   void RequestCustomizations(int _type, int _gender,
                              std::function<void(std::shared_ptr<CustomizationsGroup>)> _onCustomizationsGet);
-  void RequestRandomAvatar(int _gender, std::function<void(std::shared_ptr<Avatar>)> _onAvatarGet);
+  // _onFailed (optional) runs after the failure's popup, not for a superseded request.
+  void RequestRandomAvatar(int _gender, std::function<void(std::shared_ptr<Avatar>)> _onAvatarGet,
+                           std::function<void()> _onFailed = {});
   void RequestBase(const std::string& _color, int _gender, std::function<void(std::shared_ptr<Base>)> _onBaseGet);
   // Sends the avatar's ids and colours; _onAvatarSaved(true) once the server's version is in
   // the session. A null or incomplete avatar gives _onAvatarSaved(false) at once.

@@ -30,6 +30,12 @@ void AvatarManager::LoadAvatarServer() {
   UpdateAvatar();
 }
 
+void AvatarManager::ReplacePreview(const Avatar& avatar) {
+  AvatarPreview = avatar;
+  hasPreview = true;
+  UpdateAvatar();
+}
+
 void AvatarManager::UpdateAvatar() { OnAvatarLoaded.Raise(AvatarPreview); }
 
 void AvatarManager::ChangeElement(const Customization& _customization) {

@@ -38,6 +38,8 @@ class AvatarManager : public engine::Component {
   // The preview := a copy of the session's avatar (kept as it is without a session), then
   // UpdateAvatar().
   void LoadAvatarServer();
+  // The preview := `avatar` (a random one, say), then UpdateAvatar().
+  void ReplacePreview(const Avatar& avatar);
   void UpdateAvatar();
   void ChangeElement(const Customization& _customization);
   void ChangeBase(const Base* _base);

@@ -24,6 +24,7 @@
 #include "client/core/save_module.h"
 #include "client/core/url_data.h"
 #include "client/data/game_data.h"
+#include "client/data/games_records.h"
 #include "client/data/player_groups.h"
 #include "client/data/scope_entity.h"
 #include "client/data/social_records.h"
@@ -104,6 +105,9 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   // ---- player requests ----
   void RequestPlayerDetails(RecordCallback<PlayerDetails> _OnComplete);
+  // The player's details again, copied into the session's record in place (UpdateDetails),
+  // so whoever holds the record keeps following it; null on failure (session untouched).
+  void ReloadPlayerDetails(std::function<void(std::shared_ptr<PlayerDetails>)> _OnComplete);
   // Without an id nothing is sent and _onComplete(none) runs at once.
   void LoadPlayerDetailsById(std::optional<int64_t> _playerId,
                              std::function<void(std::shared_ptr<PlayerDetails>)> _onComplete);
@@ -133,6 +137,22 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   // failure logs "[DEBUG] Error : " + status + " : " + message ("no answer" and the request's
   // error when none came) and passes null.
   void RequestThemes(AvatarCallback<std::vector<Theme>> _OnComplete);
+
+  // ---- games (data_handler_games.cpp) ----
+  // Each calls back once on the main loop with the result (null on failure) and the response
+  // (null: no answer); a failure is logged with "[DEBUG] Error : ".
+  void RequestListPrizesByBet(int _betId, const std::string& _gameName, int _betAmount,
+                              RecordCallback<std::vector<Prize>> _OnComplete);
+  void RequestRewardByBet(int _betId, const std::string& _gameName, int _betAmount,
+                          RecordCallback<RewardInformations> _OnComplete);
+  void RequestAcceptPrize(bool _accept, int64_t _prizeLog, ResponseCallback _OnComplete);
+  void RequestStoreProducts(const std::string& _storeName, RecordCallback<std::vector<Product>> _OnComplete);
+  void RequestBuyProduct(const std::string& _storeName, int64_t _productId, ResponseCallback _OnComplete);
+  void RequestOpenBooster(std::function<void(HttpResponse*, std::shared_ptr<std::vector<BoosterCard>>)> _OnComplete);
+  // GET me, copied into the session's own player (UpdateDetails and NbBoosters), then
+  // OnTokenUpdated raised for every counter, so whoever follows the record sees it. The
+  // callback gets true when the counters were copied.
+  void RefreshMeInPlace(std::function<void(bool)> _OnComplete);
 
   // ---- social requests ----
   void RequestConversations(RecordCallback<ConversationGroup> _OnComplete);

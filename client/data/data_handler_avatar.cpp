@@ -107,3 +107,23 @@ void DataHandler::EditPlayerDetails(const PlayerDetailsPatch& _playerDetailsPatc
   request->SetTimeoutSeconds(conf.REQUEST_TIME_OUT());
   Loader().Client().Send(request);
 }
+
+void DataHandler::ReloadPlayerDetails(std::function<void(std::shared_ptr<PlayerDetails>)> _OnComplete) {
+  engine::Ref<DataHandler> self(this);
+  Loader().SendRequest<PlayerDetails>(
+      HttpMethod::Get, Urls().Me(), GetHeader(), std::nullopt,
+      [self, _OnComplete](std::shared_ptr<PlayerDetails> record, const std::shared_ptr<HttpRequest>&,
+                          HttpResponse* response) {
+        if (!self) return;
+        if (!response || !response->IsSuccess() || !record) {
+          engine::Log::Error("[DEBUG] Error : " + ResponseText(response));
+          record = nullptr;
+        } else if (self->gameData->Me) {
+          self->gameData->Me->UpdateDetails(*record);
+          record = self->gameData->Me;
+        } else {
+          self->gameData->Me = record;
+        }
+        if (_OnComplete) _OnComplete(std::move(record));
+      });
+}

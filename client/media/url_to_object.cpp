@@ -92,6 +92,10 @@ std::string UrlToObject::FileName(const std::string& _url) {
   return slash == std::string::npos ? _url : _url.substr(slash + 1);
 }
 
+void UrlToObject::ForgetCached(const std::string& _url) {
+  if (Root::Modules::DataLoader::DataLoaderModule::Instance()) Client().ForgetCached(_url);
+}
+
 std::shared_ptr<Texture> UrlToObject::DecodeTexture(const std::string& _name, const std::string& _body) {
   using namespace engine::media;
   const auto* bytes = reinterpret_cast<const uint8_t*>(_body.data());
@@ -142,11 +146,20 @@ engine::FrameTask UrlToObject::GetTexture2D(std::string _imgUrl, TextureCallback
   std::string address = MediaRewrite(_imgUrl, Urls());
   std::string name = FileName(address);
   auto request = HttpRequest::Create(
-      address, HttpMethod::Get, [_textureCallback, name](HttpRequest&, HttpResponse* response) {
+      address, HttpMethod::Get, [_textureCallback, name](HttpRequest& r, HttpResponse* response) {
         std::shared_ptr<Texture> texture;
-        if (response && response->IsSuccess()) texture = DecodeTexture(name, response->body);
+        if (response && response->IsSuccess()) {
+          if (auto* decoded = std::any_cast<std::shared_ptr<Texture>>(&response->prepared)) texture = std::move(*decoded);
+          else texture = DecodeTexture(name, response->body);
+          if (!texture) ForgetCached(r.Uri());  // asked again in full next time
+        }
         if (_textureCallback) _textureCallback(std::move(texture));
       });
+  // Decoded on the HTTP worker: a 2048 x 2048 PNG sheet takes tens of milliseconds, which
+  // would otherwise be one long frame.
+  request->SetWorkerStep([name](HttpResponse& response) {
+    if (response.IsSuccess()) response.prepared = DecodeTexture(name, response.body);
+  });
   if (_requestCallback) _requestCallback(request);
   if (request->IsDone()) {
     // Aborted before it was sent: it never completes, so the answer is nothing.

@@ -14,8 +14,12 @@
 //   84 is exactly "DXT1" or "DXT5" is read by engine::media::ParseDds (32-bit sizes, size
 //   limits, the whole first level present) and kept compressed; any other code logs
 //   "Wrong DDS Texture Format:" + code and goes to the PNG / JPEG decoder. A body that no
-//   decoder accepts is logged and gives nothing (no texture is made). Every texture is in
+//   decoder accepts is logged and gives nothing (no texture is made), and the response
+//   cache forgets it (see ForgetCached). Every texture is in
 //   the engine's row order (bottom row first), whatever its kind, so sheets slice alike.
+// - Pictures are decoded on the HTTP worker thread before the completion is posted (the
+//   request's worker step), so a large sheet costs the main thread no frame; the texture
+//   reaches the GPU at its first draw.
 // - Textures and sprites made here belong to the caller.
 #include <functional>
 #include <memory>
@@ -54,6 +58,9 @@ class UrlToObject {
   static std::string FileName(const std::string& _url);
   // The decoding of a successful body (see the rules above); null when none.
   static std::shared_ptr<engine::media::Texture> DecodeTexture(const std::string& _name, const std::string& _body);
+  // Drops the response cache's copy of an address whose body did not read, so the next
+  // request downloads it whole instead of having it confirmed by a 304.
+  static void ForgetCached(const std::string& _url);
   // The configured addresses (DataHandler's Url, or the defaults without one).
   static const UrlData& Urls();
 };

@@ -1,5 +1,6 @@
 // The main window: header with token counters and the settings button, the five pages
 // side by side in a page view, the footer; the first-launch avatar panel over them.
+#include "client/avatar/avatar_customization_manager.h"
 #include "client/avatar/avatar_manager.h"
 #include "client/avatar/ui_footer_avatar.h"
 #include "client/data/data_handler.h"
@@ -40,8 +41,10 @@ std::string L(const char* term) { return StringConcatLocalize::Localize(term); }
 constexpr float kHeaderHeight = 280;
 constexpr float kFooterHeight = 210;
 constexpr int kPageCount = 5;
+constexpr int kGamesPage = 0;
 constexpr int kHomePage = 1;
 constexpr int kPerformancePage = 2;
+constexpr int kAvatarPage = 3;
 
 struct PageInfo {
   const char* name;
@@ -211,14 +214,19 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   pages->SetPivot({0, 0.5f});
   pages->SetSizeDelta({1080.f * kPageCount, 0});
   pages->SetAnchoredPosition({0, 0});
-  // Page 1 is the home panel and page 2 the performance panel; the others say what will
-  // appear there.
+  // Page 0 is the games, page 1 the home panel, page 2 the performance panel and page 3 the
+  // player's avatar; the others say what will appear there.
+  engine::SceneObject* gamesPage = nullptr;
   engine::SceneObject* homePage = nullptr;
   engine::SceneObject* performancePage = nullptr;
+  engine::SceneObject* avatarPage = nullptr;
   for (int i = 0; i < kPageCount; ++i) {
-    auto* page = BuildPage(pages->Owner(), i, i != kHomePage && i != kPerformancePage);
+    auto* page = BuildPage(pages->Owner(), i,
+                           i != kGamesPage && i != kHomePage && i != kPerformancePage && i != kAvatarPage);
+    if (i == kGamesPage) gamesPage = page;
     if (i == kHomePage) homePage = page;
     if (i == kPerformancePage) performancePage = page;
+    if (i == kAvatarPage) avatarPage = page;
   }
   auto* avatarManager = screen->AddComponent<AvatarManager>();
   BuildHomePage(homePage);
@@ -300,11 +308,6 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
     footerAvatar->avatarManager = avatarManager;
     footerAvatar->ImageProfil = image;
   }
-  // A data refresh reloads the avatar (new thumbnail, a record replaced).
-  engine::Ref<AvatarManager> managerRef(avatarManager);
-  if (refresh) refresh->onDataRefresh.Connect([managerRef] {
-    if (managerRef) managerRef->LoadAvatarServer();
-  });
 
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();
@@ -318,23 +321,34 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
 
-  // Shown over the main window on the first launch only (the avatar screen's place).
-  auto* avatar = Stretch("AvatarPanel", screen, 0, 0, 0, 0, false)->Owner();
-  AddImage(avatar, Palette::Scrim);
-  auto* card = Place("AvatarCard", avatar, {0.5f, 0.5f}, {0, 0}, {920, 820})->Owner();
-  AddPanel(card, Palette::Surface);
-  auto* icon = Place("AvatarIcon", card, {0.5f, 1}, {0, -70}, {200, 200})->Owner();
-  AddImage(icon, Palette::TokenPurple)->sprite = Sprites().disc;
-  auto* title = Row("AvatarTitle", card, 300, 90, 64)->Owner();
-  AddText(title, L("MAIN/PAGE_AVATAR"), TypeSize::Title, Palette::Text, true, TextAnchor::MiddleCenter);
-  auto* text = Row("AvatarText", card, 400, 200, 80)->Owner();
-  AddText(text, L("MAIN/EMPTY_AVATAR"), TypeSize::Body, Palette::TextMuted, false, TextAnchor::UpperCenter);
-  auto* close = Place("AvatarPanelClose", card, {0.5f, 0}, {0, 64}, {520, 132})->Owner();
-  auto* closeButton = MakeButton(close, L("SETTINGS/CLOSE"), ButtonStyle::Primary);
-  engine::Ref<engine::SceneObject> avatarRef(avatar);
-  closeButton->onClick.AddPersistentListener([avatarRef] {
-    if (avatarRef) avatarRef->SetActive(false);
+  // The games page; its popups cover the header and the footer.
+  BuildGamesPage(gamesPage, screen, refresh);
+
+  // The avatar screen: over the pages at the first launch, and each time page 3 (« Avatar »)
+  // comes into view; leaving page 3 cancels what it holds.
+  auto* avatar = BuildAvatarScreen(screen, avatarManager, kFooterHeight, kHeaderHeight);
+  BuildAvatarPage(avatarPage, avatarManager, avatar);
+  // A data refresh reloads the avatar (new thumbnail, a record replaced), unless the avatar
+  // screen is open: its edits stay, and it reloads when it opens next.
+  engine::Ref<AvatarManager> managerRef(avatarManager);
+  engine::Ref<engine::SceneObject> editing(avatar);
+  if (refresh) refresh->onDataRefresh.Connect([managerRef, editing] {
+    if (managerRef && !(editing && editing->ActiveSelf())) managerRef->LoadAvatarServer();
   });
+  {
+    engine::Ref<engine::SceneObject> avatarRef(avatar);
+    auto shown = std::make_shared<int>(kHomePage);
+    snap->onPageChanged.AddPersistentListener([avatarRef, shown](int page) {
+      const bool left = *shown == kAvatarPage && page != kAvatarPage;
+      *shown = page;
+      if (!avatarRef) return;
+      if (page == kAvatarPage) {
+        avatarRef->SetActive(true);
+      } else if (left && avatarRef->ActiveSelf()) {
+        if (auto* controller = avatarRef->GetComponent<AvatarCustomizationManager>()) controller->RevertModifications();
+      }
+    });
+  }
   screen->AddComponent<UserPropertiesSetter>();
   auto* first = screen->AddComponent<ui_FirstLaunch>();
   first->AvatarPanel = avatar;

@@ -32,5 +32,12 @@ void BuildSettingsScreen(SceneParts& parts, const SceneAssets& assets);
 engine::SceneObject* BuildThemesScreen(engine::SceneObject* settingsScreen);
 // Themed images on the main screens: each named object below `root` gets its skin slot.
 void AddThemedImages(engine::SceneObject* root);
+// The avatar screen over `screen`, between `bottom` and `top` units from its edges (created
+// inactive), and the « Avatar » page showing the player's avatar with the button opening it.
+class AvatarManager;
+engine::SceneObject* BuildAvatarScreen(engine::SceneObject* screen, AvatarManager* manager, float bottom, float top);
+void BuildAvatarPage(engine::SceneObject* page, AvatarManager* manager, engine::SceneObject* avatarPanel);
+// The games page into `page`; its popups over the whole main `screen`.
+void BuildGamesPage(engine::SceneObject* page, engine::SceneObject* screen, DataRefresh* refresh);
 void BuildPopup(SceneParts& parts);
 void BuildSpinner(SceneParts& parts);

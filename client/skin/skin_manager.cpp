@@ -145,6 +145,7 @@ void SkinManager::Finish(const std::shared_ptr<Chain>& chain) {
   auto atlas = engine::json::Read<AtlasData>(chain->atlasText, &why);
   if (!atlas) {
     engine::Log::Warning("Theme " + chain->theme.Name + " not loaded : the atlas data does not read (" + why + ")");
+    UrlToObject::ForgetCached(chain->theme.Datafile);  // asked again in full next time
     chain->FreeAll();
     --loadsInFlight_;
     PopupPort::LowerWaiting();
@@ -152,7 +153,10 @@ void SkinManager::Finish(const std::shared_ptr<Chain>& chain) {
   }
   std::shared_ptr<Skin> skin = SkinCreator::CreateSkinFromAtlas(chain->sheet, *atlas);
   skin->colorTint = Tint(chain->theme.Color);
-  skin->AddBackground(std::move(*chain->background));
+  // An atlas Background frame wins over the downloaded background, which would then only be
+  // held (its pixels never drawn, so never uploaded: a whole screen of CPU pixels kept).
+  if (skin->Find(SkinElementType::Background)) Free(chain->background->GetTexture());
+  else skin->AddBackground(std::move(*chain->background));
   chain->background.reset();
   chain->sheet.reset();
   std::shared_ptr<Skin> previous = std::move(CurrentSkin);

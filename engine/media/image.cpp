@@ -75,6 +75,7 @@ class PngWriter {
     if (setjmp(png_jmpbuf(png_))) return Fail(error, "PNG: " + message_);
     if (file) png_init_io(png_, file);
     else png_set_write_fn(png_, this, &PngWriter::OnWrite, nullptr);
+    if (level_ >= 0 && level_ <= 9) png_set_compression_level(png_, level_);
     png_set_IHDR(png_, info_, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png_, info_);
@@ -88,6 +89,7 @@ class PngWriter {
   }
 
   void SetMessage(std::string m) { message_ = std::move(m); }
+  void SetLevel(int level) { level_ = level; }
 
  private:
   static bool Fail(std::string* error, std::string why) {
@@ -108,6 +110,7 @@ class PngWriter {
   png_infop info_ = nullptr;
   std::vector<uint8_t>* out_ = nullptr;
   std::string message_;
+  int level_ = -1;
 };
 
 bool Consistent(const Image& image, std::string* error) {
@@ -125,10 +128,11 @@ std::function<const uint8_t*(int)> TopDownRows(const Image& image) {
 
 }  // namespace
 
-bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error) {
+bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error, int zlibLevel) {
   out.clear();
   if (!Consistent(image, error)) return false;
   PngWriter writer;
+  writer.SetLevel(zlibLevel);
   if (!writer.Write(image.width, image.height, &out, nullptr, TopDownRows(image), error)) {
     out.clear();
     return false;

@@ -30,7 +30,9 @@ struct Image {
 
 // PNG encoding and file writing (libpng). The rows go to the encoder straight from the
 // image, bottom row last: no flipped copy of the picture is made. False + reason on failure.
-bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error = nullptr);
+// zlibLevel 0-9 sets the deflate level (-1: libpng's default, 6). Level 1 makes a picture of
+// large flat areas (a sprite sheet) about twice the size and about twice as fast to inflate.
+bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string* error = nullptr, int zlibLevel = -1);
 bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
 
 // A PNG written from bands of rows that fill() hands over one at a time, top of the picture

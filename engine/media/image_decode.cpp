@@ -102,8 +102,12 @@ std::optional<Image> DecodeWithSdl(ImageFileKind kind, const uint8_t* data, size
     Fail(error, std::string(kindName) + ": cannot decode (" + IMG_GetError() + ")");
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  // A PNG with alpha comes as RGBA already: read straight from it (no converted copy of the picture).
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     Fail(error, std::string(kindName) + ": cannot convert to RGBA (" + SDL_GetError() + ")");
     return std::nullopt;

@@ -67,6 +67,7 @@ struct HttpClient::Impl {
       line += outcome.response ? std::to_string(outcome.response->statusCode) : RequestStateName(outcome.state);
       Log::Info(line);
     }
+    if (outcome.response && t.Request()->GetWorkerStep()) t.Request()->GetWorkerStep()(*outcome.response);
     --inFlight;
     t.DeliverOutcome(std::move(outcome));
   }
@@ -193,6 +194,7 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request, bool wait) {
 void HttpClient::SetCacheEnabled(bool enabled) { impl_->cache.SetEnabled(enabled); }
 bool HttpClient::CacheEnabled() const { return impl_->cache.Enabled(); }
 void HttpClient::ClearCache() { impl_->cache.Clear(); }
+void HttpClient::ForgetCached(const std::string& uri) { impl_->cache.Forget(uri); }
 void HttpClient::SetMaxBodyBytes(size_t bytes) { impl_->maxBodyBytes.store(bytes); }
 size_t HttpClient::MaxBodyBytes() const { return impl_->maxBodyBytes.load(); }
 size_t HttpClient::InFlight() const { return impl_->inFlight.load(); }

@@ -18,7 +18,8 @@
 //   (not those marked "Cache-Control: no-store"), and the next GET of the same URI asks
 //   with If-None-Match / If-Modified-Since. A 304 then reaches the caller as a success,
 //   status 304, with the cached body and fromCache true, so a 304 can be read like the
-//   200 it confirms.
+//   200 it confirms. ForgetCached drops one URI's entry: a body the caller could not read
+//   (a picture no decoder takes) is then asked again in full, not confirmed by a 304 forever.
 // - Nothing about a request is logged unless options.logUris is set (then the method, the
 //   URI and the outcome; never a header: Authorization is secret).
 // - Destroying the client aborts the transfers still running (they complete as Aborted
@@ -56,6 +57,7 @@ class HttpClient {
   void SetCacheEnabled(bool enabled);
   bool CacheEnabled() const;
   void ClearCache();
+  void ForgetCached(const std::string& uri);
   void SetMaxBodyBytes(size_t bytes);
   size_t MaxBodyBytes() const;
 

@@ -79,6 +79,16 @@ class HttpRequest {
 
   void SetCallback(Callback onComplete) { callback_ = std::move(onComplete); }
 
+  // Work on the answer done on the HTTP worker thread, so the main thread's frame never pays
+  // for it (a picture decoded from its bytes). It runs once the answer is whole (a 304 with
+  // the cached body included), before the completion is posted, and never when no answer came
+  // (error, abort). It may read the response and leave its result in response.prepared for
+  // the callback; it must touch nothing owned by the main thread, and it holds up the other
+  // transfers while it runs (one worker). Set it before Send.
+  using WorkerStep = std::function<void(HttpResponse&)>;
+  void SetWorkerStep(WorkerStep step) { workerStep_ = std::move(step); }
+  const WorkerStep& GetWorkerStep() const { return workerStep_; }
+
   RequestState State() const { return state_.load(); }
   bool IsDone() const { return IsFinalState(state_.load()); }
   const std::optional<RequestException>& Exception() const { return exception_; }
@@ -100,6 +110,7 @@ class HttpRequest {
   std::string uri_;
   HttpMethod method_;
   Callback callback_;
+  WorkerStep workerStep_;
   HeaderList headers_;
   FieldList fields_;
   std::optional<std::string> rawData_;

@@ -22,6 +22,15 @@ void ResponseCache::Clear() {
   bytes_ = 0;
 }
 
+void ResponseCache::Forget(const std::string& uri) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(uri);
+  if (it == entries_.end()) return;
+  bytes_ -= it->second.bytes;
+  order_.erase(it->second.position);
+  entries_.erase(it);
+}
+
 std::optional<CachedResponse> ResponseCache::Find(const std::string& uri) const {
   std::lock_guard lock(mutex_);
   if (!enabled_) return std::nullopt;

@@ -25,6 +25,7 @@ class ResponseCache {
   void SetEnabled(bool enabled);
   bool Enabled() const;
   void Clear();
+  void Forget(const std::string& uri);
 
   std::optional<CachedResponse> Find(const std::string& uri) const;
   // Keeps a 200 answer that carries a validator (ETag or Last-Modified) and allows storing.

@@ -94,6 +94,14 @@ void Collect(Call& call, RateCap& cap);
 void GetCustomizations(Call& call);
 void GetBases(Call& call);
 void GetRandomAvatar(Call& call);
+// api_games.cpp: the prizes of a bet, a play, the answer to a lot (accept or refuse), the
+// stores and their purchases, the boosters.
+void ListPrizesByBet(Call& call);
+void PlayBet(Call& call);
+void AnswerPrize(Call& call, bool accept);
+void StoreProducts(Call& call);
+void BuyProduct(Call& call);
+void OpenBooster(Call& call);
 }  // namespace api
 
 }  // namespace palmares::server

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/src/api.h"
+#include "server/src/avatar_palette.h"
 #include "server/src/avatar_thumbnail.h"
 #include "server/src/avatars.h"
 #include "server/src/crypto.h"
@@ -18,11 +19,6 @@ namespace palmares::server {
 
 namespace {
 
-// The palette shared with the client's colour lists.
-constexpr std::array<const char*, 5> kSkinColors = {"F2C9A0", "E0AC69", "C68642", "8D5524", "5C3A21"};
-constexpr std::array<const char*, 5> kEyesColors = {"3A7BD5", "4A3B2A", "2E8B57", "708090", "8B5A2B"};
-constexpr std::array<const char*, 5> kHairColors = {"2C1B10", "6B4423", "D4A76A", "A52A2A", "1C1C1C"};
-constexpr std::array<const char*, 5> kMouthColors = {"C0392B", "B5524A", "E08283", "8E3B46", "D35400"};
 constexpr const char* kTypeNames[] = {"cloth", "eyes", "face", "gadget", "hair", "mouth", "body", "basehair", "head"};
 constexpr int kMixedType = 3;  // gadgets are worn by both genders
 constexpr int kPerType = 3;
@@ -149,15 +145,20 @@ void GetRandomAvatar(Call& call) {
       if (Wearable(call.db, call.me, s.Int(0), s.Int(1) != 0)) ids.push_back(s.Int(0));
     avatar[kTypeNames[type]] = ElementById(call.db, pick(ids));
   }
-  auto colors = [&](const auto& list) { return std::string(list[std::uniform_int_distribution<size_t>(0, 4)(rng)]); };
+  // Colours of the palette the client offers (an empty list gives no colour).
+  auto colors = [&](const AvatarPalette::Kind& kind) -> std::string {
+    const auto& list = kind.Of(gender);
+    return list.empty() ? std::string() : list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng)];
+  };
+  const AvatarPalette& palette = ServerAvatarPalette();
   std::vector<int64_t> bases;
   auto s = call.db.Prepare("SELECT id FROM avatar_bases WHERE gender = ?1 ORDER BY id");
   s.Bind(1, gender);
   while (s.Step()) bases.push_back(s.Int(0));
   avatar["base"] = BaseById(call.db, pick(bases));
-  avatar["eyes_color"] = colors(kEyesColors);
-  avatar["hair_color"] = colors(kHairColors);
-  avatar["mouth_color"] = colors(kMouthColors);
+  avatar["eyes_color"] = colors(palette.eyes);
+  avatar["hair_color"] = colors(palette.hair);
+  avatar["mouth_color"] = colors(palette.mouth);
   avatar["thumbnail"] = "";
   details["avatar"] = std::move(avatar);
   call.Ok(details);
@@ -341,21 +342,26 @@ void SeedAvatars(Database& db, bool incomplete) {
       }
     }
   }
-  // Bases: each gender in each skin colour, with its own body, base hair and head.
+  // Bases: each gender in each of its skin colours, with its own body, base hair and head
+  // (pictures <part>_<gender>_<n>, n the colour's rank in the palette).
+  const AvatarPalette& palette = ServerAvatarPalette();
   auto base = db.Prepare(
       "INSERT INTO avatar_bases(id, gender, color, body_id, hair_id, head_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   std::vector<int64_t> bases[2];
   int64_t baseId = 1;
   for (int gender : {0, 1}) {
-    for (size_t c = 0; c < kSkinColors.size(); ++c) {
+    const auto& skins = palette.skin.Of(gender);
+    for (size_t c = 0; c < skins.size(); ++c) {
       const int n = static_cast<int>(c) + 1;
       const int64_t body = add(6, gender, n, true), hair = add(7, gender, n, true), head = add(8, gender, n, true);
       base.Reset();
-      base.Bind(1, baseId).Bind(2, gender).Bind(3, kSkinColors[c]).Bind(4, body).Bind(5, hair).Bind(6, head).Run();
+      base.Bind(1, baseId).Bind(2, gender).Bind(3, Upper(skins[c])).Bind(4, body).Bind(5, hair).Bind(6, head).Run();
       bases[gender].push_back(baseId++);
     }
   }
-  // Every player: a complete avatar of their gender, and the first locked cloth owned.
+  // Every player: a complete avatar of their gender in palette colours, and the first locked
+  // cloth owned.
+  auto colours = db.Prepare("UPDATE players SET eyes_color = ?1, hair_color = ?2, mouth_color = ?3 WHERE id = ?4");
   auto players = db.Prepare("SELECT id, gender FROM players ORDER BY id");
   auto own = db.Prepare("INSERT OR IGNORE INTO player_elements(player_id, element_id) VALUES (?1, ?2)");
   auto worn = db.Prepare(
@@ -366,6 +372,12 @@ void SeedAvatars(Database& db, bool incomplete) {
     const int gender = players.Int(1) == 1 ? 1 : 0;
     own.Reset();
     own.Bind(1, id).Bind(2, locked[gender][0].front()).Run();
+    auto pick = [&](const AvatarPalette::Kind& kind, int64_t salt) {
+      const auto& list = kind.Of(gender);
+      return list.empty() ? std::string("FFFFFF") : Upper(list[static_cast<size_t>(id + salt) % list.size()]);
+    };
+    colours.Reset();
+    colours.Bind(1, pick(palette.eyes, 0)).Bind(2, pick(palette.hair, 1)).Bind(3, pick(palette.mouth, 2)).Bind(4, id).Run();
     worn.Reset();
     worn.Bind(1, id).Bind(2, bases[gender][static_cast<size_t>(id) % bases[gender].size()]);
     for (int type = 0; type <= 5; ++type) {

@@ -27,7 +27,8 @@ std::string UsageText() {
   return "usage: palmares-server [--host H] [--port P] [--db PATH] [--media-dir DIR] [--seed]\n"
          "                       [--public-url http://HOST:PORT]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
-         "                       [--config app.json] [--threads N] [--routes]\n";
+         "                       [--config app.json] [--threads N] [--routes]\n"
+         "                       [--games ODDS.json] [--game-seed N]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error, bool& wantsHelp) {
@@ -86,6 +87,18 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
         error = "bad --public-url (expected http://HOST[:PORT] or https://...): " + options.publicUrl;
         return false;
       }
+    } else if (arg == "--games") {
+      if (!next(options.gamesFile)) return false;
+    } else if (arg == "--game-seed") {
+      std::string text;
+      if (!next(text)) return false;
+      uint64_t seed = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        error = "bad value for --game-seed: " + text;
+        return false;
+      }
+      options.gameSeed = seed;
     } else if (arg == "--config") {
       if (!next(options.configPath)) return false;
     } else if (arg == "--demo-password") {

@@ -35,6 +35,10 @@ struct Options {
   int threads = 8;
   // Cap of the analytics collector, which takes posts without a session.
   int analyticsPerMinute = 600;
+  // --games FILE: an odds file replacing the games' prizes and tables (games.h).
+  std::string gamesFile;
+  // --game-seed N: seeds the games' draws; absent, a random seed.
+  std::optional<uint64_t> gameSeed;
   // --routes: print the route table and exit.
   bool printRoutes = false;
 };

@@ -30,6 +30,7 @@ class OrganisationCache {
 
 // What the server shares between its requests (Call::state).
 class AvatarThumbnails;
+class GameRandom;
 
 struct ServerState {
   OrganisationCache organisation;
@@ -37,6 +38,8 @@ struct ServerState {
   std::string mediaBase;
   // With a media folder: where saved avatars get their thumbnail drawn (owned by the Server).
   AvatarThumbnails* thumbnails = nullptr;
+  // The games' draws (seeded by Options::gameSeed).
+  std::shared_ptr<GameRandom> gameRandom;
 };
 
 // The caller's organisation: from the server's cache, or read afresh without one.

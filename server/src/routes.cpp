@@ -48,6 +48,16 @@ std::vector<RouteSpec> RouteTable(const ApiSettings& settings) {
       {"GET", "getRandomAvatar", "", Access::ReadOnly, "GetRandomAvatar", GetRandomAvatar},
       {"POST", "analyticsCollector", "", Access::Public, "Collect", [cap](Call& c) { Collect(c, *cap); }},
   };
+  // The games: plays, prize lists and answers are for agents; the stores and boosters for anyone.
+  routes.insert(routes.end(), {
+      {"GET", "getListItemsByBet", "", Access::ReadOnly, "ListPrizesByBet", ListPrizesByBet},
+      {"POST", "getRewardInformations", "", Access::Session, "PlayBet", PlayBet},
+      {"POST", "acceptPrize", "", Access::Session, "AcceptPrize", [](Call& c) { AnswerPrize(c, true); }},
+      {"POST", "rejectPrize", "", Access::Session, "RejectPrize", [](Call& c) { AnswerPrize(c, false); }},
+      {"GET", "game", "{id}/", Access::ReadOnly, "StoreProducts", StoreProducts},
+      {"POST", "game", "{id}/{id}/buy/", Access::Session, "BuyProduct", BuyProduct},
+      {"POST", "openBooster", "", Access::Session, "OpenBooster", OpenBooster},
+  });
   // Player battles and team battles: the same handlers, told which kind they serve.
   for (bool team : {false, true}) {
     const std::string key = team ? "teamBattles" : "battles";

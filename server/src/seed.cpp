@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "server/src/games.h"
 #include "server/src/schema.h"
 #include "server/src/themes.h"
 #include "server/src/text_fold.h"
@@ -487,6 +488,7 @@ SeedStats SeedOrganisation(Database& db, const SeedOptions& o) {
   }
 
   SeedAvatars(db, o.incompleteAvatars);
+  SeedGames(db);
   if (!o.mediaDir.empty()) {
     AvatarThumbnails thumbnails(o.mediaDir, o.mediaPath);
     SeedAvatarThumbnails(db, thumbnails);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <random>
 
 #include "server/src/api.h"
 #include "server/src/avatar_thumbnail.h"
@@ -13,6 +14,7 @@
 #include "server/src/organisation_cache.h"
 #include "server/src/router.h"
 #include "server/src/avatars.h"
+#include "server/src/games.h"
 #include "server/src/themes.h"
 
 namespace palmares::server {
@@ -53,8 +55,17 @@ bool Server::Open(std::string& error) {
         auto elements = db_->Prepare("SELECT COUNT(*) FROM avatar_elements");
         elements.Step();
         if (elements.Int(0) == 0) SeedAvatars(*db_, false);
+        // And one seeded before the games gets their prizes, tables and stores.
+        auto prizes = db_->Prepare("SELECT COUNT(*) FROM prizes");
+        prizes.Step();
+        if (prizes.Int(0) == 0) {
+          Transaction tx(*db_);
+          SeedGames(*db_);
+          tx.Commit();
+        }
       }
     }
+    if (!options_.gamesFile.empty() && !LoadGamesFile(*db_, options_.gamesFile, error)) return false;
   } catch (const DbError& e) {
     error = e.what();
     return false;
@@ -102,6 +113,8 @@ bool Server::Start(std::string& error) {
   if (!state_) state_ = std::make_unique<ServerState>();
   state_->mediaBase = PublicOrigin() + urls_.mediaPath;
   state_->thumbnails = thumbnails_.get();
+  state_->gameRandom =
+      std::make_shared<GameRandom>(options_.gameSeed ? *options_.gameSeed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
   router_->state = state_.get();
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);

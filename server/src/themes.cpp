@@ -6,10 +6,10 @@
 namespace palmares::server {
 
 const DemoTheme kDemoThemes[4] = {
-    {1, "Océan", "3A7BD5", "demo", false},
-    {2, "Forêt", "2EA06B", "forest", true},
-    {3, "Soleil", "E08A2C", "sun", false},
-    {4, "Améthyste", "8E5BC9", "amethyst", true},
+    {1, "Océan", "3A7BD5", "demo", false, "background.png"},
+    {2, "Forêt", "2EA06B", "forest", true, "background.dds"},
+    {3, "Soleil", "E08A2C", "sun", false, "background.jpg"},
+    {4, "Améthyste", "8E5BC9", "amethyst", true, "background.dds"},
 };
 
 void SeedThemes(Database& db) {
@@ -20,7 +20,7 @@ void SeedThemes(Database& db) {
     const std::string dir = std::string("themes/") + t.folder + "/";
     theme.Reset();
     theme.Bind(1, t.id).Bind(2, t.name).Bind(3, t.color);
-    theme.Bind(4, dir + (t.dds ? "background.dds" : "background.png")).Bind(5, dir + "background.dds");
+    theme.Bind(4, dir + t.background).Bind(5, dir + "background.dds");
     theme.Bind(6, dir + (t.dds ? "sheet.dds" : "sheet.png")).Bind(7, dir + "sheet.dds");
     theme.Bind(8, dir + "atlas.json").Bind(9, dir + "icon.png").Run();
   }

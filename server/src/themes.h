@@ -10,13 +10,15 @@
 namespace palmares::server {
 
 // One demo theme; its files are drawn by tools/media under themes/<folder>/: sheet.png,
-// sheet.dds (DXT5), atlas.json, background.png, background.dds (DXT1) and icon.png.
+// sheet.dds (DXT5), atlas.json, background.png, background.dds (DXT1), icon.png, and for the
+// themes that show a JPEG background.jpg.
 struct DemoTheme {
   int id;
   const char* name;
   const char* color;   // RRGGBB
   const char* folder;
-  bool dds;            // "spritesheet" and "background" name the DDS files
+  bool dds;            // "spritesheet" names the DDS sheet
+  const char* background;  // the file "background" names
 };
 // The seeded themes, by id. The first kSeedOwnedThemes are given to every player.
 extern const DemoTheme kDemoThemes[4];

@@ -66,6 +66,9 @@ UrlPaths DefaultUrlPaths() {
       {"allBattles", "api/battles/all/"}, {"teamBattles", "api/team-battles/"},
       {"challenges", "api/challenges/"}, {"rankingGameplay", "api/ranking/gameplay/"},
       {"analyticsCollector", "api/analytics/events/"}, {"themes", "api/themes/"},
+      {"getListItemsByBet", "api/games/prizes/"}, {"getRewardInformations", "api/games/play/"},
+      {"acceptPrize", "api/games/prizes/accept/"}, {"rejectPrize", "api/games/prizes/reject/"},
+      {"game", "api/store/"}, {"openBooster", "api/boosters/open/"},
   };
   return p;
 }

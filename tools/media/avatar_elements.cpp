@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "avatar_palette_json.h"
 #include "engine/media/image.h"
 
 using engine::media::Color32;
@@ -68,8 +71,14 @@ Color32 Shade(Color32 c, float f) {
   return {uint8_t(std::lround(c.r * f)), uint8_t(std::lround(c.g * f)), uint8_t(std::lround(c.b * f)), c.a};
 }
 
-// The skin colours of the seeded bases, in the seed's order (F2C9A0 first).
-const uint32_t kSkins[] = {0xF2C9A0, 0xE0AC69, 0xC68642, 0x8D5524, 0x5C3A21};
+// The skin colours of a gender's bases, in the palette's order (the seed's order too).
+std::vector<uint32_t> SkinColors(int gender) {
+  const auto palette = nlohmann::json::parse(kAvatarPaletteJson);
+  std::vector<uint32_t> out;
+  for (const auto& c : palette["skin"][gender == 0 ? "male" : "female"])
+    out.push_back(static_cast<uint32_t>(std::stoul(c.get<std::string>(), nullptr, 16)));
+  return out;
+}
 // Light greys for the tinted parts: a multiply tint turns them into the element's colour.
 const Color32 kTintLight = Hex(0xF2F2F2), kTintMid = Hex(0xCFCFCF), kTintDark = Hex(0x8A8A8A);
 const Color32 kInk = Hex(0x1E222B), kBrow = Hex(0x3B2A20);
@@ -273,9 +282,10 @@ bool WriteAvatarElements(const std::filesystem::path& out) {
       write("hair" + k, Hair(gender, n), hairTint);
       write("mouth" + k, Mouth(n), mouthTint);
     }
-    for (int n = 1; n <= 5; ++n) {
+    const std::vector<uint32_t> skins = SkinColors(gender);
+    for (int n = 1; n <= int(skins.size()); ++n) {
       const std::string k = "_" + g + "_" + std::to_string(n);
-      const Color32 skin = Hex(kSkins[n - 1]);
+      const Color32 skin = Hex(skins[size_t(n - 1)]);
       write("body" + k, Body(gender, skin), white);
       write("basehair" + k, BaseHair(gender, skin), white);
       write("head" + k, Head(gender, skin), white);

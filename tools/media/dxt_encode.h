@@ -1,7 +1,7 @@
 #pragma once
-// A small DXT1/DXT5 block encoder for the demo sheets: per 4x4 block, the colour end points are
-// the corners of the block's colour box and the alpha end points its extremes; every texel
-// takes the nearest of the interpolated values. Deterministic.
+// DXT1/DXT5 block encoding of the demo sheets through libsquish (cluster fit, alpha-weighted for
+// DXT5). libsquish works block by block with no state, so the bytes depend on the pixels only and
+// two runs write the same file.
 #include <cstdint>
 #include <vector>
 

@@ -3,9 +3,11 @@
 // the same bytes.
 //   avatars/thumbnail_1..12.png   player thumbnails (the seed's avatar_thumbnail)
 //   icons/center.png, unit.png, team.png, gauge_1..12.png
-//   themes/<demo|forest|sun|amethyst>/: sheet.png and sheet.dds (DXT5) with the fifteen skin
-//     frames, atlas.json, background.png and background.dds (DXT1, 1080 x 1920), icon.png
+//   themes/<demo|forest|sun|amethyst>/: sheet.png and sheet.dds (DXT5, 2048 x 2048) with the
+//     fifteen skin frames, atlas.json, background.png and background.dds (DXT1, 1080 x 1920),
+//     background.jpg for the themes that show a JPEG, icon.png
 //   avatars/<element>.png, avatars/icons/<element>.png: the avatar catalogue (avatar_elements.h)
+//   games/prizes/*.png and token_gold.dds: the prize pictures (prize_icons.h)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "engine/media/image.h"
 #include "tools/media/avatar_elements.h"
 #include "tools/media/dxt_encode.h"
+#include "tools/media/jpeg_encode.h"
+#include "tools/media/prize_icons.h"
 
 using engine::media::Color32;
 using engine::media::Image;
@@ -81,10 +85,11 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   return bool(f);
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& topFirst) {
+// zlibLevel: the theme sheets use 1 (inflated twice as fast by the client, at twice the size).
+bool WritePng(const std::filesystem::path& path, const Image& topFirst, int zlibLevel = -1) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!engine::media::EncodePng(topFirst.FlippedRows(), bytes, &error)) {
+  if (!engine::media::EncodePng(topFirst.FlippedRows(), bytes, &error, zlibLevel)) {
     std::fprintf(stderr, "palmares-media: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -158,21 +163,23 @@ struct Frame {
   Color32 top, bottom;
 };
 
-// A theme's colours: its tint, a darker shade, two pale ones and an accent pair.
+// A theme's colours: its tint, a darker shade, two pale ones and an accent pair; whether its
+// background is also written as JPEG (the one the seeded theme names).
 struct Palette {
   const char* folder;
   Color32 a, b, light, mid, gold, goldDark;
+  bool jpegBackground;
 };
 
 const Palette kThemes[] = {
     {"demo", {0x3A, 0x7B, 0xD5, 255}, {0x23, 0x4E, 0x94, 255}, {0xEE, 0xF3, 0xFA, 255}, {0xC9, 0xD8, 0xEE, 255},
-     {0xF4, 0xC4, 0x30, 255}, {0xC8, 0x8F, 0x12, 255}},
+     {0xF4, 0xC4, 0x30, 255}, {0xC8, 0x8F, 0x12, 255}, false},
     {"forest", {0x2E, 0xA0, 0x6B, 255}, {0x1B, 0x63, 0x41, 255}, {0xEE, 0xF7, 0xF1, 255}, {0xC6, 0xE6, 0xD3, 255},
-     {0xE9, 0x7A, 0x3A, 255}, {0xB8, 0x52, 0x1B, 255}},
+     {0xE9, 0x7A, 0x3A, 255}, {0xB8, 0x52, 0x1B, 255}, false},
     {"sun", {0xE0, 0x8A, 0x2C, 255}, {0xA6, 0x5A, 0x12, 255}, {0xFC, 0xF4, 0xEA, 255}, {0xF6, 0xDB, 0xBA, 255},
-     {0x3A, 0x7B, 0xD5, 255}, {0x23, 0x4E, 0x94, 255}},
+     {0x3A, 0x7B, 0xD5, 255}, {0x23, 0x4E, 0x94, 255}, true},
     {"amethyst", {0x8E, 0x5B, 0xC9, 255}, {0x5C, 0x36, 0x8C, 255}, {0xF4, 0xEF, 0xFA, 255}, {0xDD, 0xCD, 0xF0, 255},
-     {0x2E, 0xC4, 0xB6, 255}, {0x1A, 0x8C, 0x82, 255}},
+     {0x2E, 0xC4, 0xB6, 255}, {0x1A, 0x8C, 0x82, 255}, false},
 };
 
 // The full-screen background, 1080 x 1920: a pale gradient with a few soft discs of the tint.
@@ -195,7 +202,22 @@ Image ThemeIcon(const Palette& p) {
   return img;
 }
 
-// The theme sheet: 512 x 512, frames on 4-pixel boundaries so DXT blocks never straddle two.
+bool WriteJpeg(const std::filesystem::path& path, const Image& topFirst) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!tools::EncodeJpeg(topFirst, bytes, &error)) {
+    std::fprintf(stderr, "palmares-media: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The theme sheet: 2048 x 2048, frames laid out on a 512-pixel plan scaled by 4 (so on 4-pixel
+// boundaries, and DXT blocks never straddle two frames). The filter buttons are nine-sliced with
+// borders of 20 x 13 pixels: their corners stay inside those borders.
+constexpr int kSheetSize = 2048;
+constexpr int kSheetScale = kSheetSize / 512;
+
 bool WriteTheme(const std::filesystem::path& dir, const Palette& p) {
   const Color32 a = p.a, b = p.b, light = p.light, mid = p.mid, gold = p.gold, goldDark = p.goldDark;
   const Frame frames[] = {
@@ -215,31 +237,35 @@ bool WriteTheme(const std::filesystem::path& dir, const Palette& p) {
       {"Button_Filter_02_Selected", 0, 388, 160, 60, false, gold, goldDark},
       {"Button_Swipe", 164, 388, 120, 120, true, b, a},
   };
-  Image sheet(512, 512, {0, 0, 0, 0});
+  Image sheet(kSheetSize, kSheetSize, {0, 0, 0, 0});
   std::string json = "{\"frames\":[";
   bool first = true;
-  for (const Frame& f : frames) {
-    if (f.round) Disc(sheet, f.x + f.w / 2.0f, f.y + f.h / 2.0f, f.w / 2.0f - 1, f.top);
-    else RoundRect(sheet, f.x, f.y, f.w, f.h, std::min(f.w, f.h) / 4.0f, f.top, f.bottom);
+  for (const Frame& plan : frames) {
+    const int s = kSheetScale, x = plan.x * s, y = plan.y * s, w = plan.w * s, h = plan.h * s;
+    const bool sliced = std::string(plan.name).rfind("Button_Filter_01_", 0) == 0;
+    if (plan.round) Disc(sheet, x + w / 2.0f, y + h / 2.0f, w / 2.0f - s, plan.top);
+    else RoundRect(sheet, x, y, w, h, sliced ? 12.0f : std::min(w, h) / 4.0f, plan.top, plan.bottom);
     char entry[512];
     std::snprintf(entry, sizeof entry,
                   "%s{\"filename\":\"%s.png\",\"frame\":{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d},\"rotated\":false,"
                   "\"trimmed\":false,\"spriteSourceSize\":{\"x\":0,\"y\":0,\"w\":%d,\"h\":%d},"
                   "\"sourceSize\":{\"w\":%d,\"h\":%d},\"pivot\":{\"x\":0.5,\"y\":0.5}}",
-                  first ? "" : ",", f.name, f.x, f.y, f.w, f.h, f.w, f.h, f.w, f.h);
+                  first ? "" : ",", plan.name, x, y, w, h, w, h, w, h);
     json += entry;
     first = false;
   }
   json += "],\"meta\":{\"app\":\"palmares-tools\",\"version\":1.0,\"image\":\"sheet.png\",\"format\":\"RGBA8888\","
-          "\"size\":{\"w\":512,\"h\":512},\"scale\":1.0,\"smartupdate\":\"\"}}\n";
-  auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, 512, 512, tools::EncodeDxt5TopDown(sheet));
+          "\"size\":{\"w\":" + std::to_string(kSheetSize) + ",\"h\":" + std::to_string(kSheetSize) +
+          "},\"scale\":1.0,\"smartupdate\":\"\"}}\n";
+  auto dds = engine::media::EncodeDds(engine::media::TextureFormat::DXT5, kSheetSize, kSheetSize,
+                                      tools::EncodeDxt5TopDown(sheet));
   const Image background = Background(p);
   auto backgroundDds = engine::media::EncodeDds(engine::media::TextureFormat::DXT1, background.width,
                                                 background.height, tools::EncodeDxt1TopDown(background));
-  return WritePng(dir / "sheet.png", sheet) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
+  return WritePng(dir / "sheet.png", sheet, 1) && WriteFile(dir / "sheet.dds", std::string(dds.begin(), dds.end())) &&
          WriteFile(dir / "atlas.json", json) && WritePng(dir / "background.png", background) &&
          WriteFile(dir / "background.dds", std::string(backgroundDds.begin(), backgroundDds.end())) &&
-         WritePng(dir / "icon.png", ThemeIcon(p));
+         (!p.jpegBackground || WriteJpeg(dir / "background.jpg", background)) && WritePng(dir / "icon.png", ThemeIcon(p));
 }
 
 }  // namespace
@@ -256,5 +282,6 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 12; ++n) ok = WritePng(out / "icons" / ("gauge_" + std::to_string(n) + ".png"), GaugeIcon(n)) && ok;
   for (const Palette& theme : kThemes) ok = WriteTheme(out / "themes" / theme.folder, theme) && ok;
   ok = tools::WriteAvatarElements(out) && ok;
+  ok = tools::WritePrizeIcons(out) && ok;
   return ok ? 0 : 1;
 }

@@ -354,8 +354,9 @@ TEST(AtlasReader, SeededMutationsAreReadOrRefused) {
 
 #ifdef PALMARES_DEMO_MEDIA_DIR
 // Each demo theme's PNG and DDS sheets slice into the same fifteen frames (within what DXT5
-// compression changes), so a DDS theme shows like its PNG twin; its two backgrounds agree too.
+// compression changes), so a DDS theme shows like its PNG twin; its backgrounds agree too.
 TEST(DemoTheme, PngAndDdsSheetsShowTheSameFrames) {
+  int jpegs = 0;
   for (const char* folder : {"demo", "forest", "sun", "amethyst"}) {
     SCOPED_TRACE(folder);
     const std::string dir = std::string(PALMARES_DEMO_MEDIA_DIR) + "/themes/" + folder + "/";
@@ -368,6 +369,9 @@ TEST(DemoTheme, PngAndDdsSheetsShowTheSameFrames) {
     ASSERT_TRUE(pngTexture);
     ASSERT_TRUE(ddsTexture);
     EXPECT_EQ(ddsTexture->Format(), TextureFormat::DXT5);
+    EXPECT_EQ(ddsTexture->Width(), 2048);
+    EXPECT_EQ(ddsTexture->Height(), 2048);
+    EXPECT_EQ(pngTexture->Width(), 2048);
     auto atlas = engine::json::Read<AtlasData>(mediatest::Str(json));
     ASSERT_TRUE(atlas);
     auto pngSkin = SkinCreator::CreateSkinFromAtlas(pngTexture, *atlas);
@@ -392,6 +396,13 @@ TEST(DemoTheme, PngAndDdsSheetsShowTheSameFrames) {
     EXPECT_EQ(ddsBackground->Width(), 1080);
     EXPECT_EQ(ddsBackground->Height(), 1920);
     EXPECT_TRUE(engine::media::CompareImages(pngBackground->ToImage(), ddsBackground->ToImage(), 24).Within(0.02));
+    // The JPEG one, where a theme has it (at least one does), reads the same way up.
+    if (!engine::media::ReadFileBytes(dir + "background.jpg", png)) continue;
+    ++jpegs;
+    auto jpegBackground = UrlToObject::DecodeTexture("background.jpg", mediatest::Str(png));
+    ASSERT_TRUE(jpegBackground);
+    EXPECT_TRUE(engine::media::CompareImages(pngBackground->ToImage(), jpegBackground->ToImage(), 12).Within(0.02));
   }
+  EXPECT_GE(jpegs, 1);
 }
 #endif

@@ -50,6 +50,11 @@ class AvatarProbe : public engine::Component {
   }
 };
 
+// Starts picture downloads, as a screen object would.
+class PictureRunner : public engine::Component {
+  ENGINE_COMPONENT(PictureRunner)
+};
+
 // Pictures for the layer tests: "/held.png" answers only once released.
 class PictureServer {
  public:
@@ -353,4 +358,55 @@ TEST_F(AvatarViewsTest, ThePreviewDrawsACopyAndShowsTheLatestPictureOfASlot) {
   EXPECT_EQ(l.hair->sprite.Name(), "quick.png");
   EXPECT_EQ(l.hairTint->sprite.Name(), "quick.png");
   EXPECT_EQ(preview->AvatarPreview->Hair.Id, quick.Id);
+}
+
+// Pictures are asked again with their tag: a second visit gets 304 and shows the bytes kept
+// from the first answer, also for the profile's own layers (their first visit was the profile).
+TEST_F(AvatarViewsTest, ASecondVisitOfAPictureRevalidatesWithA304AndShowsTheKeptBytes) {
+  LogInToMain();
+  ui_ProfileAvatar* profile = Profile();
+  ASSERT_TRUE(d().WaitUntil([&] { return profile->Avatar->ActiveSelf(); }, kNetLimit));
+  auto* runner = app().Loop().CreateObject("PictureRunner")->AddComponent<PictureRunner>();
+  struct Visit {
+    std::shared_ptr<HttpRequest> request;
+    std::optional<engine::media::Sprite> sprite;
+    bool done = false;
+    const HttpResponse& Answer() const { return *request->Response(); }
+  };
+  auto visit = [&](const std::string& url) {
+    auto v = std::make_shared<Visit>();
+    runner->StartTask(UrlToObject::GetSprite(
+        url,
+        [v](std::optional<engine::media::Sprite> s) {
+          v->sprite = std::move(s);
+          v->done = true;
+        },
+        [v](const std::shared_ptr<HttpRequest>& r) { v->request = r; }));
+    EXPECT_TRUE(d().WaitUntil([&] { return v->done; }, kNetLimit));
+    EXPECT_TRUE(v->request && v->request->Response() && v->sprite) << url;
+    return v;
+  };
+  httplib::Client http("127.0.0.1", server_->Port());
+  const int g = SessionAvatar().Gender;
+  const std::string fresh = "/media/avatars/cloth_" + std::to_string(g) + "_3.png";
+  for (const std::string& url : {SessionAvatar().Cloth.ImageUrl, fresh}) {
+    SCOPED_TRACE(url);
+    auto file = http.Get(url);
+    ASSERT_TRUE(file);
+    if (url == fresh) {
+      auto first = visit(url);
+      ASSERT_TRUE(first->sprite);
+      EXPECT_EQ(first->Answer().statusCode, 200);
+      EXPECT_FALSE(first->Answer().fromCache);
+      first->sprite->GetTexture()->Destroy();
+    }
+    auto again = visit(url);
+    ASSERT_TRUE(again->sprite);
+    EXPECT_EQ(again->Answer().statusCode, 304);
+    EXPECT_TRUE(again->Answer().fromCache);
+    EXPECT_EQ(again->Answer().body, file->body);
+    EXPECT_EQ(again->sprite->Name(), UrlToObject::FileName(url));
+    EXPECT_GT(again->sprite->GetTexture()->Width(), 0);
+    again->sprite->GetTexture()->Destroy();
+  }
 }

@@ -114,11 +114,14 @@ TEST_F(PendingLoginTest, ASecondTapWhileLoggingInSendsNothingMore) {
   ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("Popup"); }, 10, true));
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
   EXPECT_EQ(app.EventCount("login_error"), 1);
-  // Once the answer is in, the form logs in again.
+  // Once the answer is in, the form logs in again: a second attempt, refused at once now
+  // that nothing listens there.
   ASSERT_TRUE(d().Tap("ButtonOK"));
   ASSERT_TRUE(d().Type("InputPassword", "palmares"));
   ASSERT_TRUE(d().Tap("LoginButton"));
-  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 1);
+  ASSERT_TRUE(d().WaitUntil([&] { return d().IsVisible("Popup"); }, 10, true));
+  EXPECT_EQ(app.EventCount("login_error"), 2);
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
 }
 
 TEST_F(StartUpTest, BackKeyAsksBeforeQuittingAndCancelKeepsEverything) {

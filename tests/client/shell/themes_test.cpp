@@ -1,6 +1,6 @@
 // Themes and skins: the skin's slots, and the real app against the seeded server behind a
 // loopback front that answers the themes list and the theme files (everything else is
-// passed on to the seeded server).
+// passed on to the seeded server), or straight against the seeded server and its demo media.
 #include <httplib.h>
 
 #include <atomic>
@@ -17,7 +17,9 @@
 
 #include "client/data/data_handler.h"
 #include "client/data/popup_port.h"
+#include "client/avatar/ui_profile_avatar.h"
 #include "client/media/skin_creator.h"
+#include "client/media/ui_loading_image.h"
 #include "client/shell/settings_manager.h"
 #include "client/skin/skin_manager.h"
 #include "client/skin/ui_skin_element_switch.h"
@@ -163,7 +165,10 @@ const ThemeSpec kThemes[] = {
 // In front of the seeded server: the themes list and the theme files here, the rest passed on.
 class ThemeFront {
  public:
-  ThemeFront() : seeded_(testsupport::StartSeededServer()) {
+  // With `demoMedia` the seeded server also serves the demo pictures (its own themes).
+  explicit ThemeFront(bool demoMedia = false)
+      : seeded_(demoMedia ? testsupport::StartSeededServer(palmares::server::FixtureSeedOptions(), PALMARES_DEMO_MEDIA_DIR)
+                          : testsupport::StartSeededServer()) {
     engine::media::Image small(8, 8, {200, 200, 200, 255});
     for (int i = 0; i < 3; ++i) {
       const ThemeSpec& t = kThemes[i];
@@ -197,6 +202,7 @@ class ThemeFront {
     thread_.join();
   }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  palmares::server::Server& Seeded() { return *seeded_; }
 
   std::string ThemesJson() {
     std::string json = "[";
@@ -270,7 +276,8 @@ class ThemeFront {
 
 class ThemesAppTest : public ::testing::Test {
  protected:
-  ThemesAppTest() : app(front.Base()) {}
+  explicit ThemesAppTest(bool demoMedia = false)
+      : front(demoMedia), app(demoMedia ? front.Seeded().BaseUrl() : front.Base()) {}
   void SetUp() override {
     app.Start();
     d().SetRealTime(true);
@@ -394,8 +401,11 @@ TEST_F(ThemesAppTest, ATapInTheSettingsThemesSwitchesTheSkinStoresItAndARestartK
   ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentTheme == 1 && header->sprite.GetTexture().get() != before; }));
   EXPECT_EQ(header->sprite.GetTexture()->Name(), "sheet.dds");
   EXPECT_EQ(header->sprite.GetTexture()->Format(), engine::media::TextureFormat::DXT5);
-  // This atlas has a Background frame: it wins over the downloaded background.
+  // This atlas has a Background frame: it wins over the downloaded background, which is freed.
   EXPECT_EQ(ImageOf("MainScreen")->sprite.Name(), "Background.png");
+  EXPECT_EQ(Manager()->CurrentSkin->Textures().size(), 1u);
+  for (const auto& t : engine::media::TextureRegistry::Live())
+    EXPECT_TRUE(t->Name() != "bg.png" || t->IsDestroyed() || t == ImageOf("MainScreen")->sprite.GetTexture());
   EXPECT_EQ(SettingsManager::Instance()->ThemeId(), 1);
   EXPECT_EQ(app.EventCount("switch_theme"), 1);
   bool named = false;
@@ -571,3 +581,188 @@ TEST_F(ThemesAppTest, ThemedImagesDestroyedBeforeASwitchAreNoLongerCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real app straight against the seeded server: its demo themes (Océan: PNG sheet and
+// background; Forêt: DDS sheet and background; Soleil: PNG sheet, JPEG background), and the
+// server's own faults on the media it serves.
+class ThemesDemoMediaTest : public ThemesAppTest {
+ protected:
+  ThemesDemoMediaTest() : ThemesAppTest(true) {}
+  palmares::server::Server& Server() { return front.Seeded(); }
+
+  struct Slot {
+    ui_SkinElementSwitch* sw;
+    const Texture* texture;
+    std::string sprite;
+    engine::ui::Color color;
+  };
+  // What every started themed image shows now.
+  std::vector<Slot> Slots() {
+    std::vector<Slot> out;
+    for (auto* sw : app.Loop().FindObjectsOfType<ui_SkinElementSwitch>(true)) {
+      if (!sw->skinManager || !sw->imageToSwitch) continue;
+      out.push_back({sw, sw->imageToSwitch->sprite.GetTexture().get(), sw->imageToSwitch->sprite.Name(),
+                     sw->imageToSwitch->color});
+    }
+    return out;
+  }
+  static engine::ui::Color Tint(uint8_t r, uint8_t g, uint8_t b) { return engine::ui::Color(r / 255.f, g / 255.f, b / 255.f, 1); }
+  // Sheets alive (not freed): only the current skin's.
+  static int LiveSheets() {
+    int n = 0;
+    for (const auto& t : engine::media::TextureRegistry::Live())
+      n += !t->IsDestroyed() && (t->Name() == "sheet.png" || t->Name() == "sheet.dds");
+    return n;
+  }
+};
+
+}  // namespace
+
+// A tap in the selector changes every themed image: each slot shows the new sheet's frame,
+// each tinted image the new tint; three quick picks then show and store the last, and a
+// restart keeps it.
+TEST_F(ThemesDemoMediaTest, APickRedrawsEverySlotAndTintQuickPicksKeepTheLastAndARestartKeepsIt) {
+  LogIn();
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentSkin; })) << d().LastError();
+  ASSERT_EQ(Manager()->CurrentTheme, 0);
+  const std::vector<Slot> before = Slots();
+  ASSERT_GE(before.size(), size_t(kSkinElementTypeCount));
+  for (const Slot& s : before) {
+    SCOPED_TRACE(s.sw->Owner()->Name());
+    if (s.sw->colorTint) EXPECT_EQ(s.color, Tint(0x3A, 0x7B, 0xD5));
+    else EXPECT_EQ(s.texture, Manager()->CurrentSkin->Find(s.sw->type)->GetTexture().get());
+  }
+
+  ASSERT_TRUE(Tapped("SettingsButton"));
+  ASSERT_TRUE(Tapped("ThemesLink")) << d().LastError();
+  ASSERT_TRUE(Until([&] { return d().IsVisible("Theme Forêt") && d().IsVisible("Theme Soleil"); })) << d().LastError();
+  ASSERT_TRUE(Tapped("Theme Forêt"));
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentTheme == 1; })) << d().LastError();
+  const Skin& forest = *Manager()->CurrentSkin;
+  EXPECT_EQ(forest.Find(SkinElementType::Header_Background)->GetTexture()->Format(), engine::media::TextureFormat::DXT5);
+  EXPECT_EQ(forest.Find(SkinElementType::Header_Background)->GetTexture()->Width(), 2048);
+  int tinted = 0;
+  for (const Slot& s : before) {
+    SCOPED_TRACE(s.sw->Owner()->Name());
+    auto* image = s.sw->imageToSwitch.Get();
+    if (s.sw->colorTint) {
+      ++tinted;
+      EXPECT_EQ(image->color, Tint(0x2E, 0xA0, 0x6B));
+      continue;
+    }
+    EXPECT_EQ(image->sprite.GetTexture().get(), forest.Find(s.sw->type)->GetTexture().get());
+    EXPECT_NE(image->sprite.GetTexture().get(), s.texture);
+    EXPECT_EQ(image->sprite.Name(), s.sprite);  // the same frame, of the other sheet
+  }
+  EXPECT_GT(tinted, 0);
+  EXPECT_EQ(SettingsManager::Instance()->ThemeId(), 1);
+  int named = 0;
+  for (const auto& e : app.Analytics().events)
+    for (const auto& [name, value] : e.parameters)
+      named += e.name == "switch_theme" && name == "theme_name" && value == "Forêt";
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(LiveSheets(), 1);
+
+  // Three quick picks: the last shows, with its tint, and is stored; older chains left nothing.
+  Manager()->SwitchTheme(2);
+  Manager()->SwitchTheme(0);
+  Manager()->SwitchTheme(2);
+  ASSERT_TRUE(Until([&] { return Settled(); }));
+  EXPECT_EQ(Manager()->CurrentTheme, 2);
+  EXPECT_EQ(SettingsManager::Instance()->ThemeId(), 2);
+  EXPECT_EQ(Manager()->CurrentSkin->colorTint, Tint(0xE0, 0x8A, 0x2C));
+  EXPECT_EQ(ImageOf("MainScreen/Header")->sprite.GetTexture()->Name(), "sheet.png");
+  EXPECT_EQ(LiveSheets(), 1);
+
+  app.Restart();
+  d().SetRealTime(true);
+  ASSERT_TRUE(Until([&] { return d().IsVisible("MainScreen") && Settled() && Manager() && Manager()->CurrentSkin; }))
+      << d().LastError();
+  EXPECT_EQ(Manager()->CurrentTheme, 2);
+  EXPECT_EQ(Manager()->CurrentSkin->colorTint, Tint(0xE0, 0x8A, 0x2C));
+}
+
+// The server's faults on the media it serves (404, a garbage body, a body cut short) on an
+// atlas, a sheet, a background, a selector icon or an avatar layer: the default picture shows,
+// the skin stays, the spinners come down, nothing crashes.
+TEST_F(ThemesDemoMediaTest, FaultyThemeFilesIconsAndLayersKeepTheSkinAndShowTheDefault) {
+  using palmares::server::BadBody;
+  // An avatar layer the profile shows at login, cut short.
+  auto cloth = Server().Db().Prepare(
+      "SELECT e.image FROM players p JOIN player_avatars a ON a.player_id = p.id JOIN avatar_elements e ON e.id = a.cloth_id "
+      "WHERE p.username = 'AGENT01'");
+  ASSERT_TRUE(cloth.Step());
+  const std::string clothUrl = cloth.Text(0);
+  Server().SetBodyFault(clothUrl, BadBody::Truncated);
+  // Two selector icons: one missing, one garbage.
+  Server().SetFault("media/themes/forest/icon.png", 404);
+  Server().SetBodyFault("/media/themes/sun/icon.png", BadBody::Garbage);
+  LogIn();
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentSkin; })) << d().LastError();
+  auto* profile = app.Loop().FindObjectOfType<ui_ProfileAvatar>(true);
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(d().WaitUntil([&] { return profile->Avatar->ActiveSelf(); }, 20));
+  EXPECT_FALSE(profile->ClothImg->Enabled() && profile->ClothImg->sprite.GetTexture());  // hidden, not a blank box
+  EXPECT_TRUE(profile->BodyBaseImg->Enabled() && profile->BodyBaseImg->sprite.GetTexture());
+
+  ASSERT_TRUE(Tapped("SettingsButton"));
+  ASSERT_TRUE(Tapped("ThemesLink")) << d().LastError();
+  auto icon = [&](const char* theme) {
+    auto* o = d().Find((std::string("Theme ") + theme + "/ThemeIcon").c_str());
+    return o ? o->GetComponent<ui_LoadingImage>() : nullptr;
+  };
+  auto iconSettled = [&](const char* theme) {
+    auto* l = icon(theme);
+    return l && l->currentRequest && l->currentRequest->IsDone() && (!l->loadingSpinner || !l->loadingSpinner->ActiveSelf());
+  };
+  ASSERT_TRUE(Until([&] { return iconSettled("Océan") && iconSettled("Forêt") && iconSettled("Soleil"); }))
+      << d().LastError();
+  d().Frames(2);
+  EXPECT_TRUE(icon("Océan")->DownloadedTexture());
+  for (const char* theme : {"Forêt", "Soleil"}) {
+    SCOPED_TRACE(theme);
+    EXPECT_FALSE(icon(theme)->DownloadedTexture());
+    EXPECT_EQ(icon(theme)->image->sprite.GetTexture(), icon(theme)->defaultSprite.GetTexture());
+  }
+
+  struct Case {
+    const char* what;
+    const char* path;
+    int status;
+    BadBody body;
+    int theme;
+  };
+  const Case cases[] = {
+      {"atlas missing", "/media/themes/forest/atlas.json", 404, BadBody::None, 1},
+      {"JPEG background cut short", "/media/themes/sun/background.jpg", 0, BadBody::Truncated, 2},
+      {"atlas garbage", "/media/themes/sun/atlas.json", 0, BadBody::Garbage, 2},
+      {"DDS sheet cut short", "/media/themes/forest/sheet.dds", 0, BadBody::Truncated, 1},
+      {"DDS sheet garbage", "/media/themes/forest/sheet.dds", 0, BadBody::Garbage, 1},
+      {"DDS background cut short", "/media/themes/forest/background.dds", 0, BadBody::Truncated, 1},
+  };
+  const Skin* kept = Manager()->CurrentSkin.get();
+  const Texture* header = ImageOf("MainScreen/Header")->sprite.GetTexture().get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.status) Server().SetFault(std::string(c.path).substr(1), c.status);
+    else Server().SetBodyFault(c.path, c.body);
+    Manager()->SwitchTheme(c.theme);
+    ASSERT_TRUE(Until([&] { return Settled(); }));
+    EXPECT_EQ(Manager()->CurrentSkin.get(), kept);
+    EXPECT_EQ(ImageOf("MainScreen/Header")->sprite.GetTexture().get(), header);
+    EXPECT_EQ(LiveSheets(), 1);
+    EXPECT_FALSE(d().IsVisible("Popup"));
+    if (c.status) Server().SetFault(std::string(c.path).substr(1), 0);
+    else Server().SetBodyFault(c.path, BadBody::None);
+  }
+  // With the faults gone the same picks load: what did not read was not kept by the response
+  // cache (a 304 would have confirmed the bad copy).
+  Manager()->SwitchTheme(1);
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentTheme == 1; }));
+  EXPECT_NE(Manager()->CurrentSkin.get(), kept);
+  Manager()->SwitchTheme(2);
+  ASSERT_TRUE(Until([&] { return Settled() && Manager()->CurrentTheme == 2; }));
+  EXPECT_EQ(LiveSheets(), 1);
+}

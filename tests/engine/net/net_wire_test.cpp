@@ -1,6 +1,10 @@
 // What the client puts on the wire and what it makes of the answers.
 #include <gtest/gtest.h>
 
+#include <any>
+#include <mutex>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/json/json.h"
@@ -279,6 +283,60 @@ TEST_F(NetWire, CacheRevalidatesAndA304ComesBackAsSuccessWithTheCachedBody) {
 
   std::lock_guard lock(m);
   const std::vector<std::string> expected = {"", "", "", "\"v1\"", "", "", "Wed, 21 Oct 2015 07:28:00 GMT"};
+  EXPECT_EQ(validators, expected);
+}
+
+// The worker step runs on the HTTP worker, before the callback, on the whole answer (the
+// cached body of a 304 too), and not when no answer came; a forgotten address is asked in full.
+TEST_F(NetWire, AWorkerStepPreparesTheAnswerOffTheMainThreadAndAForgottenAddressIsAskedInFull) {
+  std::mutex m;
+  std::vector<std::string> validators;
+  HttpServer& server = Serve([&](httplib::Server& s) {
+    s.Get("/picture", [&](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(m);
+      validators.push_back(req.get_header_value("If-None-Match"));
+      if (req.get_header_value("If-None-Match") == "\"p\"") {
+        res.status = 304;
+        return;
+      }
+      res.set_header("ETag", "\"p\"");
+      res.set_content("pixels", "image/png");
+    });
+  });
+  client.SetCacheEnabled(true);
+  const auto mainThread = std::this_thread::get_id();
+  struct Seen {
+    bool offMain = false;
+    bool preparedBeforeCallback = false;
+    int steps = 0;
+  };
+  auto get = [&](const std::string& url, Seen& seen) {
+    auto r = HttpRequest::Create(url, HttpMethod::Get, [&seen](HttpRequest&, HttpResponse* response) {
+      seen.preparedBeforeCallback = response && std::any_cast<std::string>(&response->prepared) &&
+                                    *std::any_cast<std::string>(&response->prepared) == "decoded " + response->body;
+    });
+    r->SetWorkerStep([&seen, mainThread](HttpResponse& response) {
+      ++seen.steps;
+      seen.offMain = std::this_thread::get_id() != mainThread;
+      response.prepared = "decoded " + response.body;
+    });
+    return Run(r);
+  };
+  Seen first, second, third, refused;
+  get(server.Url("/picture"), first);
+  auto revalidated = get(server.Url("/picture"), second);
+  EXPECT_EQ(revalidated->Response()->statusCode, 304);
+  client.ForgetCached(server.Url("/picture"));
+  get(server.Url("/picture"), third);
+  for (const Seen* seen : {&first, &second, &third}) {
+    EXPECT_EQ(seen->steps, 1);
+    EXPECT_TRUE(seen->offMain);
+    EXPECT_TRUE(seen->preparedBeforeCallback);
+  }
+  get("http://127.0.0.1:1/none", refused);
+  EXPECT_EQ(refused.steps, 0);
+  std::lock_guard lock(m);
+  const std::vector<std::string> expected = {"", "\"p\"", ""};
   EXPECT_EQ(validators, expected);
 }
 

@@ -80,6 +80,24 @@ TEST(ImageDecode, PngRoundTripKeepsPixelsBottomRowFirst) {
   EXPECT_EQ(tex.texture->Name(), "grad");
 }
 
+// The deflate level changes the bytes, never the pixels; level 1 gives up size for speed.
+TEST(ImageDecode, PngLevelsKeepThePixels) {
+  Image src(256, 256, {0, 0, 0, 0});
+  for (int y = 64; y < 192; ++y)
+    for (int x = 32; x < 224; ++x) src.Set(x, y, {uint8_t(40 + y / 4), 90, 200, 255});
+  std::vector<uint8_t> fast, small, byDefault;
+  ASSERT_TRUE(EncodePng(src, fast, nullptr, 1));
+  ASSERT_TRUE(EncodePng(src, small, nullptr, 9));
+  ASSERT_TRUE(EncodePng(src, byDefault));
+  EXPECT_GT(fast.size(), small.size());
+  EXPECT_NE(fast, byDefault);
+  for (const auto* bytes : {&fast, &small, &byDefault}) {
+    auto img = DecodeImage(*bytes);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(CompareImages(*img, src, 0).differingPixels, 0);
+  }
+}
+
 TEST(ImageDecode, JpegDecodesWithLossyTolerance) {
   Image src = Solid(16, 16, {200, 40, 40, 255});
   for (int y = 8; y < 16; ++y)

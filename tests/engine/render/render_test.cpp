@@ -747,6 +747,29 @@ TEST_F(OffscreenRender, DdsDrawsTheSameCompressedOrDecodedOnTheCpu) {
   EXPECT_EQ(engine::media::CompareImages(results[0], results[1], 2).differingPixels, 0);
 }
 
+// A theme's 2048 x 2048 DXT5 sheet costs its compressed blocks once: 4 MiB read from the
+// body, the same 4 MiB on the GPU after the first draw, and no decoded or CPU copy kept.
+TEST_F(OffscreenRender, ADxt5SheetHoldsFourMebibytesOnTheGpuAndNoCpuCopy) {
+  ASSERT_TRUE(renderer_->UsesCompressedTextures());
+  const size_t level = engine::media::TextureDataSize(engine::media::TextureFormat::DXT5, 2048, 2048);
+  ASSERT_EQ(level, 4u << 20);
+  std::vector<uint8_t> blocks(level);
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 31);
+  auto t = engine::media::DecodeTexture("sheet.dds", engine::media::EncodeDds(engine::media::TextureFormat::DXT5, 2048, 2048, blocks));
+  ASSERT_TRUE(t) << t.error;
+  EXPECT_EQ(t.texture->Format(), engine::media::TextureFormat::DXT5);
+  EXPECT_EQ(t.texture->CpuBytes(), level);  // the blocks as read, not 16 MiB of pixels
+  EXPECT_EQ(t.texture->GpuBytes(), 0u);
+  DrawList list;
+  AppendSprite(list, Sprite(t.texture, {0, 0, 512, 512}, {0.5f, 0.5f}, 100, {}, "frame"), {0, 0, 100, 100},
+               {255, 255, 255, 255});
+  Draw(list);
+  EXPECT_FALSE(t.texture->HasCpuData());
+  EXPECT_EQ(t.texture->CpuBytes(), 0u);
+  EXPECT_EQ(t.texture->GpuBytes(), level);
+  EXPECT_EQ(t.texture->MemoryBytes(), level);
+}
+
 TEST_F(OffscreenRender, TextDrawsGlyphsFromTheAtlas) {
   TextRun run;
   run.text = "Bonjour";

@@ -40,11 +40,13 @@ TEST_F(ThemesTest, ListsTheCallersThemesAsRecords) {
     EXPECT_EQ(theme["spritesheet"], dir + (demo.dds ? "sheet.dds" : "sheet.png"));
     EXPECT_EQ(theme["spritesheet_dxt"], dir + "sheet.dds");
     EXPECT_EQ(theme["background_dxt"], dir + "background.dds");
+    EXPECT_EQ(theme["background"], dir + demo.background);
     EXPECT_EQ(theme["datafile"], dir + "atlas.json");
   }
-  // One PNG theme and one DDS theme at least.
+  // One PNG theme, one DDS theme and one JPEG background at least.
   EXPECT_NE(a.body[0]["spritesheet"], a.body[0]["spritesheet_dxt"]);
   EXPECT_EQ(a.body[1]["spritesheet"], a.body[1]["spritesheet_dxt"]);
+  EXPECT_EQ(a.body[2]["background"], media + "themes/sun/background.jpg");
 }
 
 TEST_F(ThemesTest, RefusesWithoutSessionOrWithUnknownKeys) {
@@ -132,9 +134,10 @@ TEST(ThemesDemoMedia, EveryAddressAnswers) {
       ASSERT_TRUE(file);
       EXPECT_EQ(file->status, 200);
       const bool dds = url.size() > 4 && url.compare(url.size() - 4, 4, ".dds") == 0;
+      const bool jpeg = url.size() > 4 && url.compare(url.size() - 4, 4, ".jpg") == 0;
       const bool json = std::string(key) == "datafile";
       EXPECT_EQ(file->get_header_value("Content-Type"),
-                json ? "application/json" : dds ? "image/vnd-ms.dds" : "image/png");
+                json ? "application/json" : dds ? "image/vnd-ms.dds" : jpeg ? "image/jpeg" : "image/png");
       if (dds) {
         EXPECT_EQ(file->body.compare(0, 4, "DDS "), 0);
       }
