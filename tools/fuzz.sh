@@ -41,7 +41,7 @@ while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || status=1; done
 for t in $TARGETS; do
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/logs/$t.log" | grep -o '[0-9]*$' || echo "?")
   secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$BUILD/logs/$t.log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
-  crash=$(ls "$BUILD/crashes/$t" | wc -l)
+  crash=$(find "$BUILD/crashes/$t" -type f 2>/dev/null | wc -l)
   echo "fuzz: $t: $runs executions in ${secs}s, $crash artifacts (log: $BUILD/logs/$t.log)"
   [ "$crash" -eq 0 ] || status=1
 done
