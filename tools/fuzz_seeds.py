@@ -93,6 +93,10 @@ requests = [
     (25, 0, "type=0&gender=1", ""),
     (28, 1, "", '[{"name":"screen","time":"2024-03-01T10:00:00Z"}]'),
     (29, 0, "", "opponent=2&gauge=1&bet=10"),
+    (32, 0, "game=Roue&token=2&token_count=1", ""),
+    (33, 0, "", "game=Roue&token=2&token_count=1"),
+    (34, 0, "", "prize=1"),
+    (36, 0, "", "booster=1"),
 ]
 for index, flags, query, body in requests:
     put("server_request", "%02d" % index, bytes([index, flags]) + query.encode() + b"\n" + body.encode())

@@ -43,6 +43,9 @@ const Endpoint kEndpoints[] = {
     {"GET", "getBase", ""},             {"GET", "getRandomAvatar", ""},
     {"POST", "analyticsCollector", ""}, {"POST", "battles", ""},
     {"POST", "battles", "#/accept/"},   {"POST", "teamBattles", "#/cancel/"},
+    {"GET", "getListItemsByBet", ""},   {"POST", "getRewardInformations", ""},
+    {"POST", "acceptPrize", ""},        {"POST", "rejectPrize", ""},
+    {"POST", "openBooster", ""},
 };
 
 struct World {
