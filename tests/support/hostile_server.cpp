@@ -25,18 +25,24 @@ HostileAction Whole(int status, const std::string& body, const std::string& extr
   return [=](int fd) { Put(fd, Head(status, "Answer", body.size(), extra) + body); };
 }
 
-HostileServer::HostileServer(HostileAction action) : action_(std::move(action)) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+int ListenOnLoopback(int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(fd_, 16);
   socklen_t len = sizeof addr;
-  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+HostileServer::HostileServer(HostileAction action) : action_(std::move(action)) {
+  fd_ = ListenOnLoopback(port_);
   thread_ = std::thread([this] {
     for (;;) {
       int c = ::accept(fd_, nullptr, nullptr);

@@ -11,6 +11,9 @@ namespace testsupport {
 
 using HostileAction = std::function<void(int fd)>;
 
+// A socket listening on 127.0.0.1 at a free port (written to `port`); -1 on failure.
+int ListenOnLoopback(int& port);
+
 // Writes all the bytes (or as many as the peer takes before it goes).
 void Put(int fd, const std::string& bytes);
 // A status line and headers with the given Content-Length and "Connection: close".
