@@ -13,6 +13,7 @@
 #include "client/scene/avatar_preview_scene.h"
 #include "client/scene/reward_elements_scene.h"
 #include "client/scene/app_scene.h"
+#include "client/scene/push_channel.h"
 #include "client/shell/session_command.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/cloud/analytics_client.h"
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "                [--every-frame] [--trace-frames]\n"
     "       palmares session --server URL --user U --password P   (login and data check)\n"
     "  --server URL       the REST server (also $PALMARES_SERVER; default: assets/config/app.json)\n"
+    "  --push URL         the push service (also $PALMARES_PUSH; default: the server address + push/)\n"
     "  --headless         no window: offscreen rendering (no GL at all when none is available)\n"
     "  --scenario FILE    run a scenario (tap, type, key, swipe, wait, until, expect, shot); exit 1 on failure\n"
     "  --screenshots DIR  where `shot` writes its pictures (default: .)\n"
@@ -51,6 +53,7 @@ constexpr const char* kUsage =
 
 struct Args {
   std::optional<std::string> server;
+  std::optional<std::string> push;
   bool headless = false;
   std::string scenario;
   std::string screenshots = ".";
@@ -85,6 +88,9 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.everyFrame = true;
     } else if (f == "--trace-frames") {
       a.traceFrames = true;
+    } else if (f == "--push") {
+      if (!value(v)) return false;
+      a.push = v;
     } else if (f == "--server") {
       if (!value(v)) return false;
       a.server = v;
@@ -169,8 +175,10 @@ int main(int argc, char** argv) {
   // Sound only with a window: a headless run stays silent.
   if (host->Mode() == engine::platform::HostMode::Window)
     engine::audio::Audio::SetBackend(engine::audio::OpenDefaultBackend());
-  // Pushes come through the local channel until the server offers one.
-  engine::cloud::PushClient::SetBackend(std::make_shared<engine::cloud::LocalPushBackend>());
+  // The push channel is dropped before the loop (it holds the loader's client).
+  struct PushReset {
+    ~PushReset() { engine::cloud::PushClient::SetBackend(nullptr); }
+  } pushReset;
 
   bool firstFrameSeen = false, mainWindowSeen = false;
   if (args.traceStartup)
@@ -209,6 +217,8 @@ int main(int argc, char** argv) {
   } else {
     // A desktop window has a keyboard: the arrows, Return and Escape reach the windows.
     InstallAppServices(assets, host->Mode() == engine::platform::HostMode::Window);
+    // Before the scene: the push set-up subscribes its topic as the scene comes up.
+    InstallPushChannel(assets->app, args.push);
     loop.LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
   }
   // Usage events go to the reference server's collector, over the app's one HTTP client

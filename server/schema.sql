@@ -75,6 +75,14 @@ CREATE TABLE IF NOT EXISTS tokens (
   created TEXT NOT NULL
 );
 
+-- Wrong current passwords given to a profile change, in seconds since the epoch: five within
+-- 15 minutes hold further changes back.
+CREATE TABLE IF NOT EXISTS password_failures (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS password_failures_player ON password_failures(player_id, at);
+
 CREATE TABLE IF NOT EXISTS gauges (
   id INTEGER PRIMARY KEY,
   name TEXT NOT NULL,

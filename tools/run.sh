@@ -48,6 +48,11 @@ if "$BIN/palmares" --help 2>/dev/null | grep -q -- "--scenario"; then
     --scenario "$ROOT/tools/tour.scenario" --screenshots "$OUT"
   "$BIN/palmares" --scene date-selector --headless --scenario "$ROOT/tools/date_selector.scenario" \
     --screenshots "$OUT"
+  # The profile editor of a team leader, from a first start of its own.
+  rm -rf "$ROOT/out/data-leader"
+  "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --headless --data-dir "$ROOT/out/data-leader" \
+    --scenario "$ROOT/tools/profile_leader.scenario" --screenshots "$OUT"
+  rm -rf "$ROOT/out/data-leader"
   # The avatar preview on its own, with the session the tour left in its data folder.
   "$BIN/palmares" --server "http://127.0.0.1:$PORT/" --scene avatar-preview --headless --data-dir "$DATA" \
     --scenario "$ROOT/tools/avatar_preview.scenario" --screenshots "$OUT"

@@ -1,5 +1,7 @@
 #include "client/data/data_handler.h"
 
+#include "engine/net/secure_address.h"
+
 #include "client/core/coroutine_group_handler.h"
 
 namespace {
@@ -41,10 +43,17 @@ StringDictionary DataHandler::GetHeader() const {
 
 void DataHandler::DestroyToken() {
   if (saveModule) saveModule->DeleteEntry(SaveKeys().Token);
+  ForgetPushDevice();
 }
 
 void DataHandler::Login_AutoLoad(const std::string& _username, const std::string& _password,
                                  ResponseCallback _OnComplete) {
+  // The password goes to the server only over HTTPS or to this machine.
+  if (!engine::net::IsSecureOrLoopback(Urls().Authenticate())) {
+    engine::Log::Warning("Le mot de passe n'est envoyé qu'en HTTPS ou à cette machine : connexion refusée.");
+    if (_OnComplete) _OnComplete(nullptr);
+    return;
+  }
   StringDictionary fields{{"username", _username}, {"password", _password}};
   engine::Ref<DataHandler> self(this);
   Authenticate<::Token>(Urls().Authenticate(), fields,

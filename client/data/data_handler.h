@@ -26,6 +26,7 @@
 #include "client/data/game_data.h"
 #include "client/data/games_records.h"
 #include "client/data/player_groups.h"
+#include "client/data/profile_patches.h"
 #include "client/data/scope_entity.h"
 #include "client/data/social_records.h"
 #include "client/data/theme.h"
@@ -56,6 +57,8 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
 
   engine::Event<> OnAllDataLoaded;
   engine::Event<int> OnLoadDataError;  // an e_ErrorType
+  // Raised once the session's player has taken a saved profile edition (EditInfos).
+  engine::Event<> OnProfileEdited;
 
   ::GameData& GameData() { return *gameData; }
 
@@ -132,6 +135,23 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   void EditPlayerDetails(const PlayerDetailsPatch& _playerDetailsPatch, int64_t _id,
                          std::function<void(HttpResponse*, std::shared_ptr<PlayerDetails>)> _OnComplete);
 
+  // ---- profile edition (data_handler_profile.cpp) ----
+  // PATCH players/<id>/ or teams/<id>/ with the patch as JSON, straight through the HTTP client.
+  // A success (2xx) whose body reads updates the session's player (UpdateDetails) or the
+  // team's name (UpdateTeam) and hands the record on; a success whose body does not read
+  // updates nothing from it: the player (or the team) is read again and that is handed on
+  // (none if that fails too). A failure logs "Error : " + status + " on request : " + message
+  // + " URL : " + address (" : URL : " for a team) and hands on none. A patch that carries a
+  // password goes only to an https or loopback address (SecretAllowed); otherwise nothing is
+  // sent and the callback gets no response. Neither the body nor the session header is logged.
+  using EditCallback = std::function<void(HttpResponse*, std::shared_ptr<PlayerDetails>)>;
+  using TeamEditCallback = std::function<void(HttpResponse*, std::shared_ptr<Team>)>;
+  void EditInfos(const PlayerInfoPatch& _playerInfoPatch, int64_t _id, EditCallback _OnComplete);
+  void EditInfos(const PlayerInfoPatchNoPass& _playerInfoPatch, int64_t _id, EditCallback _OnComplete);
+  void EditTeamInfos(const TeamPatch& _teamPatch, int64_t _id, TeamEditCallback _OnComplete);
+  // Whether a secret (a password, a push token) may go to `url`: https, or a loopback host.
+  static bool SecretAllowed(const std::string& url);
+
   // ---- themes (data_handler_themes.cpp) ----
   // GET themes/ through the loader with the session header: the JSON array of Theme. On
   // failure logs "[DEBUG] Error : " + status + " : " + message ("no answer" and the request's
@@ -175,6 +195,15 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
                               ResponseCallback _OnComplete);
   void RequestDeleteChallenge(int _idChallenge, ResponseCallback _OnComplete);
 
+  // ---- push registration (data_handler_push.cpp) ----
+  // POST SendPushToken: "registration_id", "type", "active" = "true", "device_id". Warns
+  // "Impossible d'envoyer le token" on failure; refused (none) unless HTTPS or this machine.
+  void RequestSendPushToken(const std::optional<std::string>& _token, const std::optional<std::string>& _deviceType,
+                            ResponseCallback _OnComplete);
+  // Logging out: the device's push token is deleted, so nothing queued for this player
+  // reaches the next one; the push client gets a new token.
+  void ForgetPushDevice();
+
   // The failing answers of the last load that a login or automatic login started (none when
   // a request got no answer).
   const std::optional<std::vector<HttpResponse>>& LastLoadFailures() const { return lastLoadFailures_; }
@@ -196,6 +225,10 @@ class DataHandler : public Root::DesignPatterns::GlobalSingleton<DataHandler> {
   void SendPlain(HttpMethod method, const std::string& url, std::optional<StringDictionary> fields,
                  ResponseCallback onComplete);
   void FinishLoad(std::optional<std::vector<HttpResponse>> failures);
+  // One profile PATCH; `done` gets the answer (none: no answer, with what went wrong).
+  void SendJsonPatch(const std::string& url, std::string body,
+                     std::function<void(HttpResponse*, const std::string&)> done);
+  void EditPlayerJson(std::string body, bool carriesPassword, int64_t id, EditCallback onComplete);
 
   std::shared_ptr<::GameData> gameData = std::make_shared<::GameData>();
   std::optional<std::vector<HttpResponse>> lastLoadFailures_;

@@ -162,6 +162,24 @@ engine::ui::ScrollRect* MakeScrollList(engine::SceneObject* parent, const std::s
   return scroll;
 }
 
+Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                  bool active) {
+  auto* t = engine::ui::CreateUiObject(name, parent, active);
+  t->SetAnchors({0, 1}, {0, 1});
+  t->SetPivot({0, 1});
+  t->SetSizeDelta({w, h});
+  t->SetAnchoredPosition({x, -top});
+  return t;
+}
+
+engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                          float size, engine::ui::Color c, bool bold) {
+  auto* text = scene::AddText(TopBox(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
+  text->raycastTarget = false;
+  text->wrap = false;
+  return text;
+}
+
 Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, float height, bool active) {
   Transform* t = engine::ui::CreateUiObject(name, parent, active);
   t->SetSizeDelta({0, height});

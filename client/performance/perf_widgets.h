@@ -33,6 +33,12 @@ engine::ui::ScrollRect* MakeScrollList(engine::SceneObject* parent, const std::s
                                        float padding = 24);
 
 // A child whose height a vertical layout gives (preferred height).
+// A child box anchored at the parent's top-left corner, `top` units below it, of the given size.
+engine::ui::Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w,
+                              float h, bool active = true);
+// A one-line, non-raycast text in a TopBox.
+engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
+                          float size, engine::ui::Color c, bool bold = false);
 engine::ui::Transform* LayoutChild(engine::SceneObject* parent, const std::string& name, float height,
                                    bool active = true);
 

@@ -6,6 +6,8 @@
 #include "client/performance/perf_widgets.h"
 #include "client/performance/performance_analytics.h"
 #include "client/performance/performance_pages.h"
+#include "client/performance/profile_screens.h"
+#include "client/performance/ui_popup_profile.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/scope_levels.h"
 #include "client/performance/ui_panel_performance.h"
@@ -31,23 +33,8 @@ constexpr float kRankingRowHeight = 100;
 constexpr float kChipRowHeight = 96;
 constexpr float kCardPadding = 12;
 
-engine::ui::Transform* TopBox(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                              bool active = true) {
-  auto* t = engine::ui::CreateUiObject(name, parent, active);
-  t->SetAnchors({0, 1}, {0, 1});
-  t->SetPivot({0, 1});
-  t->SetSizeDelta({w, h});
-  t->SetAnchoredPosition({x, -top});
-  return t;
-}
-
-engine::ui::Text* TopText(engine::SceneObject* parent, const std::string& name, float x, float top, float w, float h,
-                          float size, Color c, bool bold = false) {
-  auto* text = scene::AddText(TopBox(parent, name, x, top, w, h)->Owner(), "", size, c, bold);
-  text->raycastTarget = false;
-  text->wrap = false;
-  return text;
-}
+using perfui::TopBox;
+using perfui::TopText;
 
 // A one-line text that shrinks to fit its box, then is clipped by it: long job or team names
 // stay clear of the buttons beside them.
@@ -159,41 +146,11 @@ void BuildSelectionPanel(engine::SceneObject* root, ui_PanelPerformance* panel) 
   panel->panelSelectionID = sel;
 }
 
-// The profile popup until the profile screens exist: the player's name, job and team, read
-// from the server, and a close button.
+// The profile card, over the page.
 void BuildProfilePopup(engine::SceneObject* root, ui_PanelPerformance* panel) {
-  engine::ui::Button* close = nullptr;
-  engine::ui::Text* title = nullptr;
-  engine::SceneObject* card = Overlay(root, "PopupProfile", "Profil", &title, &close);
-  auto* cardT = card->GetComponent<engine::ui::Transform>();  // a short card near the top
-  cardT->SetAnchors({0, 1}, {1, 1});
-  cardT->SetPivot({0.5f, 1});
-  cardT->SetSizeDelta({-80, 400});
-  cardT->SetAnchoredPosition({0, -200});
-  auto* popup = card->Parent()->AddComponent<ui_PopupProfile>();
-  auto* name = TopText(card, "TextName", 40, 130, 920, 80, ts::Heading, Palette::Text, true);
-  auto* details = TopText(card, "TextDetails", 40, 220, 920, 60, ts::Body, Palette::TextMuted);
-  auto* team = TopText(card, "TextTeam", 40, 290, 920, 60, ts::Body, Palette::TextMuted);
-  engine::Ref<engine::ui::Text> nameRef(name), detailsRef(details), teamRef(team);
-  popup->onInitialize.Connect([nameRef, detailsRef, teamRef](int64_t id) {
-    for (auto* t : {nameRef.Get(), detailsRef.Get(), teamRef.Get()})
-      if (t) t->SetText("");
-    DataHandler* data = DataHandler::Instance();
-    if (!data) return;
-    data->LoadPlayerDetailsById(id, [nameRef, detailsRef, teamRef, data](std::shared_ptr<PlayerDetails> player) {
-      if (!nameRef) return;
-      if (!player) {
-        nameRef->SetText("Profil indisponible");
-        return;
-      }
-      nameRef->SetText(player->LoadFullName());
-      auto job = data->LoadJobById(player->Job);
-      if (detailsRef && job) detailsRef->SetText(job->Name);
-      auto t = player->LoadTeam();
-      if (teamRef && t && t->Id >= 0) teamRef->SetText("Équipe : " + t->Name);
-    });
-  });
-  panel->popupProfile = popup;
+  engine::SceneObject* top = root;
+  while (top->Parent()) top = top->Parent();
+  panel->popupProfile = BuildPopupProfile(root, top->GetComponentInChildren<AvatarManager>(true));
 }
 
 void BuildInformations(engine::SceneObject* root, ui_PanelPerformance* panel, float top) {

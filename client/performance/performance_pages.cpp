@@ -7,6 +7,7 @@
 #include "client/kit/scene_widgets.h"
 #include "client/performance/perf_line_templates.h"
 #include "client/performance/perf_widgets.h"
+#include "client/performance/profile_screens.h"
 #include "client/performance/ui_panel_home.h"
 #include "client/performance/ui_panel_performance.h"
 #include <algorithm>
@@ -178,10 +179,15 @@ void BuildHomePage(engine::SceneObject* page) {
   auto* outT = perfui::LayoutChild(content, "ButtonDisconnect", 110);
   auto* out = scene::MakeButton(outT->Owner(), "Se déconnecter", scene::ButtonStyle::Ghost);
 
-  // Profile edition popup (filled by the profile subsystem).
+  // Profile edition popup.
   auto* edit = scene::Stretch("PopupEditProfile", root, 0, 0, 0, 0, false);
   scene::AddImage(edit->Owner(), Palette::Scrim);
   home->PopupEditProfile = edit->Owner();
+  BuildProfilEdition(edit->Owner(), home);
+  // Under the caption rows (the card keeps room for it at its foot).
+  identityRows->bottom = 104;
+  auto* editT = scene::Place("ButtonEditProfile", id, {1, 0}, {-40, 28}, {440, 68});
+  auto* editB = scene::MakeButton(editT->Owner(), "Modifier mon profil", scene::ButtonStyle::Secondary);
 
   engine::Ref<ui_PanelHome> ref(home);
   morePb->onClick.AddListener([ref] {
@@ -195,6 +201,9 @@ void BuildHomePage(engine::SceneObject* page) {
   });
   out->onClick.AddListener([ref] {
     if (ref) ref->DisplayPopupDisconnect();
+  });
+  editB->onClick.AddListener([ref] {
+    if (ref) ref->DisplayProfileEdition(true);
   });
 
   if (engine::SceneObject* top = FindUp(page))

@@ -14,7 +14,9 @@
 
 #include "client/data/gauge.h"
 #include "client/performance/performance_enums.h"
-#include "client/performance/performance_standins.h"
+#include "client/media/ui_loading_image.h"
+#include "client/performance/ui_popup_profile.h"
+#include "engine/ui/image.h"
 #include "client/performance/result.h"
 #include "engine/scene/component.h"
 #include "engine/ui/button.h"

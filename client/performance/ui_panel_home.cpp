@@ -5,6 +5,7 @@
 
 #include "client/performance/performance_periods.h"
 #include "client/performance/performance_requests.h"
+#include "client/performance/profile_names.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/ui/loading_spin_handler.h"
 #include "client/ui/popup_handler.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/loop.h"
 #include "engine/ui/layout/content_size_fitter.h"
 #include "engine/ui/layout/layout_group.h"
+#include "engine/ui/rich_text.h"
 
 namespace {
 
@@ -23,12 +25,10 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// Every occurrence of `word` removed and the rest trimmed, only when the text begins with it.
+// The level word taken off as a whole word ("Equipe Equipiers" keeps "Equipiers"), and the
+// result shown as written: a name is someone's words.
 std::string Strip(const std::string& text, const std::string& word) {
-  if (text.empty() || text.rfind(word, 0) != 0) return text;
-  std::string out = text;
-  for (size_t at = out.find(word); at != std::string::npos; at = out.find(word)) out.erase(at, word.size());
-  return Trim(out);
+  return engine::ui::EscapeRichText(ProfileNames::StripLevelWord(text, word));
 }
 
 void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
@@ -275,9 +275,9 @@ void ui_PanelHome::UpdateLabels() {
   DataHandler* data = DataHandler::Instance();
   if (!data) return;
   auto me = data->LoadMe();
-  SetText(LabelNameFull, me ? me->LoadFullName() : "");
+  SetText(LabelNameFull, me ? engine::ui::EscapeRichText(me->LoadFullName()) : "");
   const std::string pseudo = data->LoadPseudoMe();
-  SetText(LabelPseudo, StringConcatLocalize::Localize("PROFIL/PSEUDO:", "<b>" + pseudo + "</b>"));
+  SetText(LabelPseudo, StringConcatLocalize::Localize("PROFIL/PSEUDO:", "<b>" + engine::ui::EscapeRichText(pseudo) + "</b>"));
   if (LabelPseudo) LabelPseudo->SetEnabled(!pseudo.empty());
   SetText(LabelPreActivity, StringConcatLocalize::Localize("PROFIL/ACTIVITY:"));
   auto job = data->LoadJobMe();

@@ -11,6 +11,8 @@
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_performance.h"
+#include "client/performance/profile_names.h"
+#include "engine/ui/rich_text.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/performance/ui_search_popup.h"
 #include "client/ui/loading_spin_handler.h"
@@ -21,20 +23,10 @@
 
 namespace {
 
-// "Equipe 5" -> "5" (only when the name begins with the word).
+// "Equipe 5" -> "5" (only when the name begins with the word, as a whole word), shown as
+// written: a team's name is its leader's words.
 std::string StripLeading(const std::string& name, const std::string& word) {
-  if (name.rfind(word, 0) != 0) return name;
-  std::string out;
-  size_t pos = 0;
-  while (true) {
-    const size_t at = name.find(word, pos);
-    out += name.substr(pos, at == std::string::npos ? std::string::npos : at - pos);
-    if (at == std::string::npos) break;
-    pos = at + word.size();
-  }
-  const auto b = out.find_first_not_of(" \t");
-  const auto e = out.find_last_not_of(" \t");
-  return b == std::string::npos ? "" : out.substr(b, e - b + 1);
+  return engine::ui::EscapeRichText(ProfileNames::StripLevelWord(name, word));
 }
 
 std::string OwnerName(const PlayerShort& o) { return o.User.FirstName + " " + o.User.LastName; }

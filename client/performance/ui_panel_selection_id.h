@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "client/performance/performance_enums.h"
-#include "client/performance/performance_standins.h"
+#include "client/media/ui_loading_image.h"
+#include "client/performance/ui_popup_profile.h"
+#include "engine/ui/image.h"
 #include "engine/scene/component.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/button.h"

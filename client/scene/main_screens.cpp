@@ -20,6 +20,7 @@
 #include "client/shell/ui_footer_keys.h"
 #include "client/shell/ui_footer_toggle.h"
 #include "client/shell/ui_header_panel.h"
+#include "client/shell/ui_notification_banner.h"
 #include "client/shell/user_properties_setter.h"
 #include "client/ui/string_concat_localize.h"
 #include "client/ui/ui_option_list_element.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/layout/horizontal_layout_group.h"
 #include "engine/ui/layout/layout_element.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle_group.h"
 
@@ -71,8 +73,12 @@ class HeaderIdentity : public engine::Component {
   void OnActivate() override {
     Refresh();
     if (dataRefresh) connection_ = dataRefresh->onDataRefresh.Connect([this] { Refresh(); });
+    if (auto* data = DataHandler::Instance()) edited_ = data->OnProfileEdited.Connect([this] { Refresh(); });
   }
-  void OnDeactivate() override { connection_.Disconnect(); }
+  void OnDeactivate() override {
+    connection_.Disconnect();
+    edited_.Disconnect();
+  }
 
  private:
   void Refresh() {
@@ -80,9 +86,9 @@ class HeaderIdentity : public engine::Component {
     auto me = data ? data->LoadMe() : nullptr;
     if (!label || !me) return;
     std::string name = me->Pseudo && !me->Pseudo->empty() ? *me->Pseudo : me->LoadFullName();
-    label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", name));
+    label->SetText(StringConcatLocalize::Localize("MAIN/WELCOME", engine::ui::EscapeRichText(name)));
   }
-  engine::ScopedConnection connection_;
+  engine::ScopedConnection connection_, edited_;
 };
 
 engine::ui::Text* TokenChip(engine::SceneObject* parent, const char* name, const char* textName, Color color,
@@ -312,14 +318,31 @@ engine::SceneObject* BuildMainWindow(SceneParts& parts, const SceneAssets& asset
   // The social button's pill.
   auto* social = selection->uiFooterToggles[4]->Owner();
   auto* pill = Place("NotificationPill", social, {0.5f, 1}, {44, -22}, {64, 52})->Owner();
-  AddPill(pill, Palette::Danger);
+  // The pill shows over the button: a tap on it is the button's.
+  AddPill(pill, Palette::Danger)->raycastTarget = false;
   auto* number = Label("notificationNumber", pill, "0", TypeSize::Small - 4, Palette::TextOnPrimary, true,
                        TextAnchor::MiddleCenter);
+  number->raycastTarget = false;
   auto* fs = social->AddComponent<ui_FooterSocial>();
   fs->pushSetUp = parts.push;
   fs->notificationPill = pill;
   fs->notificationNumber = number;
   fs->horizontalScrollSnap = snap;
+
+  // Pushed plain notifications: a banner under the header for a few seconds.
+  {
+    auto* place = Place("NotificationBanner", screen, {0.5f, 1}, {0, -kHeaderHeight - 24}, {1000, 150});
+    place->SetPivot({0.5f, 1});
+    auto* banner = place->Owner();
+    AddPanel(banner, Palette::PrimaryDark);
+    auto* text = Label("NotificationBannerText", banner, "", TypeSize::Body, Palette::TextOnPrimary, true,
+                       TextAnchor::MiddleCenter);
+    banner->SetActive(false);
+    auto* notices = screen->AddComponent<ui_NotificationBanner>();
+    notices->pushSetUp = parts.push;
+    notices->banner = banner;
+    notices->bannerText = text;
+  }
 
   // The games page; its popups cover the header and the footer.
   BuildGamesPage(gamesPage, screen, refresh);

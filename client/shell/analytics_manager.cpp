@@ -52,7 +52,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> AnalyticsManager
   UserContext user = CurrentUserContext();
   fields.emplace_back("cd1", user.centerName);
   fields.emplace_back("cd2", user.unitName);
-  fields.emplace_back("cd3", std::to_string(user.teamId) + " " + user.teamName);
+  fields.emplace_back("cd3", user.TeamLabel());
   for (const auto& p : _parameters) {
     auto it = gaDimensionsMapping().find(p.ParameterName);
     if (it == gaDimensionsMapping().end()) {
@@ -78,6 +78,7 @@ void AnalyticsManager::SendGoogleAnalyticEvent(const std::string& _eventAction, 
                                                const std::vector<CustomAnalyticParameter>& _parameters) {
   auto fields = BuildGoogleAnalyticFields(_eventAction, _eventCategory, _parameters);
   if (!fields) return;
+  if (googleAnalyticsUrl.empty()) return;  // no collection address configured: nothing is sent
   std::string query;
   for (const auto& [k, v] : *fields) {
     if (!query.empty()) query += "&";

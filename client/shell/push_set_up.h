@@ -1,18 +1,34 @@
 #pragma once
-// Connects the cloud push client to the app: subscribes the performance topic while the
-// user's setting allows it, and turns each pushed data message into a typed event.
-// (Registering the device token with the server comes with the push channel.)
+// Connects the cloud push client to the app: registers the device's push token with the
+// server, subscribes the performance topic while the user's setting allows it, and turns
+// each pushed data message into a typed event.
+//
+// Rules:
+// - Active: the token and message handlers are the push client's, and one listener follows
+//   the notification setting; all three are taken back on deactivation (and destruction).
+// - The token is sent to the server when it is reported, on each activation and each time
+//   the session data has loaded; a failed registration is tried again after 5 s, 30 s and
+//   2 min while the session is open (a frame task of this component).
+// - A message whose "object" does not read as its record, or a "notification" without its
+//   notification part, is logged and dropped: no event is raised for it.
+// - The app coming back to the foreground tells the push channel to reconnect at once.
 #include <string>
 
 #include "client/data/data_handler.h"
 #include "client/data/social_records.h"
 #include "engine/cloud/push_client.h"
 #include "engine/core/event.h"
+#include "engine/core/frame_task.h"
 #include "engine/scene/component.h"
 
 class PushSetUp : public engine::Component {
   ENGINE_COMPONENT(PushSetUp)
  public:
+  // The device type the registration carries.
+  static constexpr const char* kDeviceType = "android";
+  // Waits before the retries of a failed registration, in seconds.
+  static constexpr double kRetryDelays[] = {5, 30, 120};
+
   engine::Ref<DataHandler> dataHandler;
   engine::Event<const Message&> onMessageRecieved;
   engine::Event<const Battle&> onBattleRecieved;
@@ -21,6 +37,7 @@ class PushSetUp : public engine::Component {
   engine::Event<const std::string&, int> onNotificationRecieved;
 
   void InitializePush();
+  void SendTokenToServer();
   void SubscribeNotifications(bool isNotificationOn);
   void OnTokenReceived(const std::string& token);
   void OnMessageReceived(const engine::cloud::PushMessage& message);
@@ -28,7 +45,13 @@ class PushSetUp : public engine::Component {
  protected:
   void OnActivate() override { InitializePush(); }
   void OnDeactivate() override;
+  void OnAppPause(bool paused) override;
 
  private:
-  engine::ScopedConnection tokenConnection_, messageConnection_, settingConnection_;
+  bool SessionOpen() const;
+  engine::FrameTask RetryLater(double seconds);
+  engine::ScopedConnection tokenConnection_, messageConnection_, settingConnection_, loadedConnection_;
+  engine::TaskHandle retry_;
+  int failedAttempts_ = 0;
+  std::string sending_;  // the token whose registration awaits its answer
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The social page's footer button: a pill counting pushed social events since it was
-// last cleared, plus events waiting for an action of the user.
+// last cleared, plus events waiting for an action of the user. Showing the social page
+// clears it; the sum shown is never below 0 and the pill is hidden at 0.
 #include "client/data/social_records.h"
 #include "client/shell/push_set_up.h"
 #include "engine/scene/component.h"
@@ -33,4 +34,5 @@ class ui_FooterSocial : public engine::Component {
   void OnSocialEvent();
   void Refresh();
   engine::ScopedConnection message_, battle_, challenge_;
+  engine::ui::ListenerId pageListener_ = 0;
 };

@@ -6,9 +6,11 @@ UserContext CurrentUserContext() {
   UserContext c;
   auto* data = DataHandler::Instance();
   if (!data) return c;
-  if (auto center = data->LoadCenterMe()) c.centerName = center->Name;
-  if (auto unit = data->LoadUnitMe()) c.unitName = unit->Name;
-  if (auto team = data->LoadTeamMe()) {
+  c.loggedIn = data->LoadMe() != nullptr;
+  if (!c.loggedIn) return c;
+  if (auto center = data->LoadCenterMe(); center && center->Id >= 0) c.centerName = center->Name;
+  if (auto unit = data->LoadUnitMe(); unit && unit->Id >= 0) c.unitName = unit->Name;
+  if (auto team = data->LoadTeamMe(); team && team->Id >= 0) {
     c.teamId = team->Id;
     c.teamName = team->Name;
   }

@@ -1,8 +1,11 @@
 #pragma once
-// Attaches the user's centre, unit and team to the cloud analytics user, before its
-// first frame (placed on the main window, so it runs once the reference data is loaded).
+// Attaches the user's centre, unit and team to the cloud analytics user: before its first
+// frame when the session data is already loaded, then each time it loads again and after
+// each data refresh. Nothing is set before a login (no placeholder names, no "-1 ").
 #include "client/data/data_handler.h"
 #include "engine/scene/component.h"
+
+class DataRefresh;
 
 class UserPropertiesSetter : public engine::Component {
   ENGINE_COMPONENT(UserPropertiesSetter)
@@ -12,5 +15,10 @@ class UserPropertiesSetter : public engine::Component {
   void SetUserProperties();
 
  protected:
+  void OnActivate() override;
+  void OnDeactivate() override;
   void OnStart() override { SetUserProperties(); }
+
+ private:
+  engine::ScopedConnection loaded_, refreshed_;
 };

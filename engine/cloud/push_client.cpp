@@ -11,6 +11,7 @@ struct PushState {
   Event<const std::string&> token;
   Event<const PushMessage&> message;
   std::optional<std::string> currentToken;
+  std::set<std::string> topics;  // the subscriptions, given to each backend installed
   std::shared_ptr<PushBackend> backend;
   std::mutex mutex;  // guards currentToken against backend threads
 };
@@ -42,17 +43,23 @@ Connection PushClient::ConnectMessageReceived(std::function<void(const PushMessa
 }
 
 void PushClient::SubscribeToTopic(const std::string& topic) {
+  S().topics.insert(topic);
   if (S().backend) S().backend->Subscribe(topic);
 }
 
 void PushClient::UnsubscribeFromTopic(const std::string& topic) {
+  S().topics.erase(topic);
   if (S().backend) S().backend->Unsubscribe(topic);
 }
 
 void PushClient::SetBackend(std::shared_ptr<PushBackend> backend) {
   S().backend = std::move(backend);
-  if (S().backend) S().backend->Start();
+  if (!S().backend) return;
+  for (const auto& t : S().topics) S().backend->Subscribe(t);
+  S().backend->Start();
 }
+
+std::set<std::string> PushClient::Topics() { return S().topics; }
 
 std::shared_ptr<PushBackend> PushClient::Backend() { return S().backend; }
 
@@ -68,6 +75,20 @@ void PushClient::PostMessage(PushMessage message) {
   MainThreadQueue::Post([m = std::move(message)] { S().message.Raise(m); });
 }
 
+void PushClient::DeliverNow(const PushMessage& message) { S().message.Raise(message); }
+
+void PushClient::Resume() {
+  if (auto b = S().backend) b->Resume();
+}
+
+void PushClient::ForgetDevice() {
+  {
+    std::lock_guard lock(S().mutex);
+    S().currentToken.reset();
+  }
+  if (auto b = S().backend) b->ForgetDevice();
+}
+
 std::optional<std::string> PushClient::CurrentToken() {
   std::lock_guard lock(S().mutex);
   return S().currentToken;
@@ -80,6 +101,7 @@ void PushClient::Reset() {
   S().token.DisconnectAll();
   S().message.DisconnectAll();
   S().backend.reset();
+  S().topics.clear();
   std::lock_guard lock(S().mutex);
   S().currentToken.reset();
 }

@@ -5,8 +5,9 @@
 // at the next drain, as a push client does on registration.
 //
 // Backends: LocalPushBackend (in-process: issues a random token, records topic
-// subscriptions, and delivers what Deliver() is given — tests and the demo use it);
-// a network channel to the reference server plugs in through the same interface.
+// subscriptions, and delivers what Deliver() is given — tests use it) and
+// HttpPushBackend (http_push_backend.h), the reference server's channel.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ struct PushNotification {
 struct PushMessage {
   std::map<std::string, std::string> data;
   std::optional<PushNotification> notification;
+  // When the channel's server committed it (steady-clock nanoseconds), if it says: benchmarks.
+  int64_t sentNs = 0;
 };
 
 class PushBackend {
@@ -33,6 +36,10 @@ class PushBackend {
   virtual void Start() = 0;  // begin issuing the token / receiving messages
   virtual void Subscribe(const std::string& topic) = 0;
   virtual void Unsubscribe(const std::string& topic) = 0;
+  // The app came back to the foreground: a channel waiting to reconnect tries at once.
+  virtual void Resume() {}
+  // The user logged out: the device is forgotten, and gets a new token (reported again).
+  virtual void ForgetDevice() {}
 };
 
 class PushClient {
@@ -42,15 +49,22 @@ class PushClient {
   static void SubscribeToTopic(const std::string& topic);
   static void UnsubscribeFromTopic(const std::string& topic);
 
-  // Installs a backend and starts it (nullptr: none; subscriptions are then only recorded).
+  // Installs a backend, gives it the topics subscribed so far and starts it (nullptr: none;
+  // subscriptions are then only recorded).
   static void SetBackend(std::shared_ptr<PushBackend> backend);
   static std::shared_ptr<PushBackend> Backend();
 
   // Called by backends from any thread; handlers run on the main loop.
   static void PostToken(const std::string& token);
   static void PostMessage(PushMessage message);
+  // Main loop only: raises the message event at once (a backend completing on the main loop).
+  static void DeliverNow(const PushMessage& message);
+  // Forwarded to the backend (main loop).
+  static void Resume();
+  static void ForgetDevice();
 
   static std::optional<std::string> CurrentToken();
+  static std::set<std::string> Topics();
   static int TokenHandlerCount();
   static int MessageHandlerCount();
   static void Reset();  // forgets handlers, token and backend (tests)

@@ -1,5 +1,6 @@
 #include "engine/ui/rich_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,13 @@ size_t ParseTag(std::string_view text, Tag& tag) {
   if (i < body.size() && body[i] == '=') {
     ++i;
     skipSpaces();
+    // A bare font name runs to the end of the tag: face names hold blanks ("x SDF").
+    if (tag.name == "font" && i < body.size() && body[i] != '"') {
+      std::string_view rest = body.substr(i);
+      while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+      tag.value = std::string(rest);
+      return end + 1;
+    }
     auto v = readValue();
     if (!v) return 0;
     tag.value = *v;
@@ -251,6 +259,40 @@ struct Parser {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kNoParseEnd = "</noparse>";
+
+// Where the first "</noparse>" (any case) at or after `from` starts; text.size() when none.
+size_t FindNoParseEnd(std::string_view text, size_t from) {
+  for (size_t at = text.find("</", from); at != std::string_view::npos; at = text.find("</", at + 1)) {
+    if (at + kNoParseEnd.size() > text.size()) break;
+    bool same = true;
+    for (size_t k = 0; k < kNoParseEnd.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(text[at + k])) == kNoParseEnd[k];
+    if (same) return at;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string EscapeRichText(std::string_view text) {
+  if (text.find('<') == std::string_view::npos) return std::string(text);  // no tag can start
+  // A "</noparse>" of the text itself is split after its '<': the first part closes, the rest
+  // opens a new block, so both show as written.
+  std::string out = "<noparse>";
+  size_t from = 0;
+  for (size_t at = FindNoParseEnd(text, 0); at < text.size(); at = FindNoParseEnd(text, from)) {
+    out.append(text.substr(from, at + 1 - from));
+    out += "</noparse><noparse>";
+    from = at + 1;
+  }
+  out.append(text.substr(from));
+  out += "</noparse>";
+  return out;
+}
+
 RichText ParseRichText(std::string_view text, const RichTextStyle& base, const SpriteAsset* sprites, bool richText) {
   Parser p{base, sprites, {}, {}, {}, {}, 0};
   if (!richText) {
@@ -273,7 +315,15 @@ RichText ParseRichText(std::string_view text, const RichTextStyle& base, const S
     // Flush the text before the tag with the style in force.
     std::string_view before = text.substr(plainStart, i - plainStart);
     p.AddText(before);
-    if (p.Apply(tag)) {
+    if (tag.name == "noparse") {
+      i += len;
+      if (!tag.closing) {
+        const size_t end = FindNoParseEnd(text, i);
+        p.AddText(text.substr(i, end - i));
+        i = std::min(text.size(), end + kNoParseEnd.size());
+      }
+      plainStart = i;
+    } else if (p.Apply(tag)) {
       i += len;
       plainStart = i;
     } else {

@@ -6,13 +6,16 @@
 //   <size=N> </size>         size in canvas units ("N%": relative to the current size)
 //   <b> </b>                 bold
 //   <color=#RRGGBB> </color> any form color.h parses, names included
-//   <font="Name"> </font>    a registered font name
+//   <font="Name"> </font>    a registered font name; a bare name runs to the '>' (blanks
+//                            included: <font=dorvane_semi_bold SDF>)
 //   <sprite=N ...>           sprite N of the label's sprite asset; also <sprite name="x">,
 //                            <sprite="Asset" index=N> / name="x" for another asset;
 //                            attribute color=#... tints it (default white). The sprite is
 //                            the current size tall. Unknown sprites are dropped.
 //   <br>                     line break
 //   <i> </i> <u> </u>        accepted, no effect
+//   <noparse> </noparse>     what lies between is plain text, tags included (no nesting:
+//                            the first "</noparse>" ends it; none: to the end)
 // A closing tag ends the innermost open tag of its kind; unmatched closing tags are
 // ignored; a '<' that does not start a known, well-formed tag is plain text. With
 // richText off the whole string is plain text.
@@ -53,5 +56,10 @@ struct RichText {
 
 RichText ParseRichText(std::string_view text, const RichTextStyle& base, const SpriteAsset* sprites = nullptr,
                        bool richText = true);
+
+// Text that a rich-text label shows exactly as written, whatever tags it holds: someone else's
+// words (a nickname, a team name) put inside a label that has tags of its own. Text without
+// '<' comes back unchanged.
+std::string EscapeRichText(std::string_view text);
 
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "server/src/api.h"
+#include "server/src/push/push.h"
 #include "server/src/records.h"
 
 namespace palmares::server {
@@ -166,7 +167,9 @@ void CreateBattle(Call& call, bool team) {
     insert.Bind(2, call.me).Bind(3, target).BindNull(4).BindNull(5);
   }
   insert.Bind(6, gauge).Bind(7, start).Bind(8, end).Bind(9, NowIso()).Bind(10, token).Run();
-  call.Send(201, BattleJson(call.db, call.db.LastInsertId()));
+  Json battle = BattleJson(call.db, call.db.LastInsertId());
+  push::NotifyBattle(call, battle);
+  call.Send(201, battle);
 }
 
 namespace {
@@ -204,7 +207,9 @@ void Act(Call& call, bool team, const std::string& action) {
     auto u = call.db.Prepare("UPDATE battles SET status = ?2, responded_time = ?3 WHERE id = ?1");
     u.Bind(1, b->id).Bind(2, next).Bind(3, NowIso()).Run();
   }
-  call.Ok(BattleJson(call.db, b->id));
+  Json battle = BattleJson(call.db, b->id);
+  if (action != "mask") push::NotifyBattle(call, battle);  // a status change reaches the other side
+  call.Ok(battle);
 }
 
 void ListBattles(Call& call) {

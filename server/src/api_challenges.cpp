@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "server/src/api.h"
+#include "server/src/push/push.h"
 #include "server/src/records.h"
 
 namespace palmares::server {
@@ -159,7 +160,9 @@ void CreateChallenge(Call& call) {
     link.Bind(1, id).Bind(2, gauge).Run();
   }
   tx.Commit();
-  call.Send(201, ChallengeJson(call.db, id, call.me));
+  Json challenge = ChallengeJson(call.db, id, call.me);
+  push::NotifyPlayers(call, push::PlayersOf(call.db, level, target), "challenge", challenge);
+  call.Send(201, challenge);
 }
 
 void MaskChallenge(Call& call) {

@@ -1,5 +1,6 @@
 // Conversations between players, and messages to a player, a team, a unit or a centre.
 #include "server/src/api.h"
+#include "server/src/push/push.h"
 #include "server/src/records.h"
 
 namespace palmares::server {
@@ -171,7 +172,13 @@ void SendMessage(Call& call) {
       "UPDATE conversation_members SET last_read_id = ?3 WHERE conversation_id = ?1 AND player_id = ?2");
   read.Bind(1, conversation).Bind(2, call.me).Bind(3, message).Run();
   tx.Commit();
-  call.Send(201, MessageJson(call.db, message));
+  Json sent = MessageJson(call.db, message);
+  std::vector<int64_t> members;
+  auto list = call.db.Prepare("SELECT player_id FROM conversation_members WHERE conversation_id = ?1");
+  list.Bind(1, conversation);
+  while (list.Step()) members.push_back(list.Int(0));
+  push::NotifyPlayers(call, members, "message", sent);
+  call.Send(201, sent);
 }
 
 void DeleteConversation(Call& call) {

@@ -146,25 +146,6 @@ void GetOne(Call& call, Json (*byId)(Database&, std::optional<int64_t>)) {
 
 }  // namespace
 
-// A team's name, by the player who owns the team.
-void PatchTeam(Call& call) {
-  const int64_t id = call.IdArg();
-  auto owner = call.db.Prepare("SELECT owner_id FROM teams WHERE id = ?1");
-  owner.Bind(1, id);
-  if (!owner.Step()) throw HttpError{404, "not found"};
-  if (owner.IsNull(0) || owner.Int(0) != call.me) throw HttpError{403, "only the team's owner may edit it"};
-  Json body = Json::parse(call.req.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) throw HttpError{400, "body must be a JSON object"};
-  if (body.contains("name")) {
-    if (!body["name"].is_string()) throw HttpError{400, "\"name\" must be a string"};
-    std::string name = body["name"].get<std::string>();
-    if (name.empty() || name.size() > 100) throw HttpError{400, "\"name\" must have 1 to 100 characters"};
-    auto s = call.db.Prepare("UPDATE teams SET name = ?1 WHERE id = ?2");
-    s.Bind(1, name).Bind(2, id).Run();
-  }
-  call.Ok(TeamById(call.db, id));
-}
-
 void ListPokes(Call& call) {
   auto s = call.db.Prepare(
       "SELECT k.id, k.name, k.trigger_name, k.image, pp.player_id IS NOT NULL FROM pokes k "

@@ -151,50 +151,6 @@ void ListPlayers(Call& call) {
   call.Ok(PageEnvelope(call, total, page, kPageSize, std::move(results)));
 }
 
-void GetPlayer(Call& call) {
-  Json player = PlayerDetailsById(call.db, call.IdArg());
-  if (player.is_null()) throw HttpError{404, "not found"};
-  call.Ok(player);
-}
-
-// The player's own profile: nickname, birthday, password, avatar.
-void PatchPlayer(Call& call, int iterations) {
-  const int64_t id = call.IdArg();
-  if (PlayerDetailsById(call.db, id).is_null()) throw HttpError{404, "not found"};
-  if (id != call.me) throw HttpError{403, "you may only edit your own profile"};
-  Json body = Json::parse(call.req.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) throw HttpError{400, "body must be a JSON object"};
-  auto text = [&](const Json& obj, const char* key, size_t max) -> std::optional<std::string> {
-    if (!obj.contains(key) || obj[key].is_null()) return std::nullopt;
-    if (!obj[key].is_string()) throw HttpError{400, std::string("\"") + key + "\" must be a string"};
-    std::string v = obj[key].get<std::string>();
-    if (v.size() > max) throw HttpError{400, std::string("\"") + key + "\" is too long"};
-    return v;
-  };
-  auto update = [&](const char* column, const std::string& value) {
-    auto s = call.db.Prepare(std::string("UPDATE players SET ") + column + " = ?1 WHERE id = ?2");
-    s.Bind(1, value).Bind(2, id).Run();
-  };
-  Transaction tx(call.db);
-  if (auto pseudo = text(body, "pseudo", 64)) update("pseudo", *pseudo);
-  if (auto birthday = text(body, "birthday", 32)) {
-    std::string day = birthday->substr(0, 10);
-    if (!birthday->empty() && !IsDate(day)) throw HttpError{400, "\"birthday\" must be a date yyyy-MM-dd"};
-    update("birthday", birthday->empty() ? "" : day);
-  }
-  if (body.contains("user") && body["user"].is_object()) {
-    // An empty password leaves the password as it is.
-    if (auto password = text(body["user"], "password", 1024); password && !password->empty()) {
-      update("password_hash", HashPassword(*password, iterations));
-    }
-  }
-  // An avatar is saved whole: its eleven keys.
-  if (body.contains("avatar"))
-    SaveAvatarPatch(call.db, id, body["avatar"], call.state ? call.state->thumbnails : nullptr);
-  tx.Commit();
-  call.Ok(PlayerDetailsById(call.db, id));
-}
-
 void Me(Call& call) { call.Ok(PlayerDetailsById(call.db, call.me)); }
 
 }  // namespace api

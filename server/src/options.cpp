@@ -28,6 +28,7 @@ std::string UsageText() {
          "                       [--public-url http://HOST:PORT]\n"
          "                       [--demo-password PW] [--fault PATH=STATUS|garbage|truncated|shape]...\n"
          "                       [--config app.json] [--threads N] [--routes]\n"
+         "                       [--max-push-connections N (default 1024)]\n"
          "                       [--games ODDS.json] [--game-seed N]\n";
 }
 
@@ -67,6 +68,14 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
       options.printRoutes = true;
     } else if (arg == "--host") {
       if (!next(options.host)) return false;
+    } else if (arg == "--max-push-connections") {
+      std::string text;
+      if (!next(text)) return false;
+      if (!ParseInt(text, options.maxPushConnections) || options.maxPushConnections < 1 ||
+          options.maxPushConnections > 100000) {
+        error = "bad value for --max-push-connections: " + text;
+        return false;
+      }
     } else if (arg == "--port" || arg == "--threads") {
       std::string text;
       int number = 0;
@@ -140,6 +149,12 @@ std::string DefaultConfigPath(const char* argv0) {
     }
   }
   return "assets/config/app.json";
+}
+
+std::string PushDbPath(const Options& options) {
+  if (!options.pushDbPath.empty()) return options.pushDbPath;
+  if (options.dbPath.empty() || options.dbPath == ":memory:") return ":memory:";
+  return options.dbPath + ".push";
 }
 
 }  // namespace palmares::server

@@ -35,6 +35,10 @@ struct Options {
   int threads = 8;
   // Cap of the analytics collector, which takes posts without a session.
   int analyticsPerMinute = 600;
+  // Held push polls at once (--max-push-connections); beyond it a poll is answered 503.
+  int maxPushConnections = 1024;
+  // The push channel's database; empty: beside dbPath (":memory:" stays in memory).
+  std::string pushDbPath;
   // --games FILE: an odds file replacing the games' prizes and tables (games.h).
   std::string gamesFile;
   // --game-seed N: seeds the games' draws; absent, a random seed.
@@ -48,5 +52,7 @@ bool ParseCommandLine(int argc, char** argv, Options& options, std::string& erro
 std::string UsageText();
 // assets/config/app.json of the source tree compiled in, else next to the executable.
 std::string DefaultConfigPath(const char* argv0 = nullptr);
+// Options::pushDbPath, else dbPath + ".push" (in memory for an in-memory database).
+std::string PushDbPath(const Options& options);
 
 }  // namespace palmares::server

@@ -32,12 +32,18 @@ class OrganisationCache {
 class AvatarThumbnails;
 class GameRandom;
 
+namespace push {
+class PushService;
+}
+
 struct ServerState {
   OrganisationCache organisation;
   // Options::publicUrl's origin followed by the media path: "http://127.0.0.1:8765/media/".
   std::string mediaBase;
   // With a media folder: where saved avatars get their thumbnail drawn (owned by the Server).
   AvatarThumbnails* thumbnails = nullptr;
+  // The push channel (owned by the Server); null when there is none.
+  push::PushService* push = nullptr;
   // The games' draws (seeded by Options::gameSeed).
   std::shared_ptr<GameRandom> gameRandom;
 };

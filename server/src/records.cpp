@@ -154,7 +154,8 @@ Json PlayerDetailsFromRow(const Statement& row) {
                  {"thumbnail", row.Text(kThumbnail)}};
   Json out;
   out["avatar"] = std::move(avatar);
-  out["birthday"] = row.Text(kBirthday);
+  // No birthday is no key (an empty text would read as a date of year 1).
+  if (!row.IsNull(kBirthday) && !row.Text(kBirthday).empty()) out["birthday"] = row.Text(kBirthday);
   out["coins"] = row.Int(kCoins);
   out["customizations"] = Json::array();
   out["enabled"] = row.Int(kEnabled) != 0;

@@ -3,6 +3,7 @@
 
 #include "server/src/api.h"
 #include "server/src/login_throttle.h"
+#include "server/src/push/push.h"
 
 namespace palmares::server {
 
@@ -47,6 +48,8 @@ std::vector<RouteSpec> RouteTable(const ApiSettings& settings) {
       {"GET", "getBase", "", Access::ReadOnly, "GetBases", GetBases},
       {"GET", "getRandomAvatar", "", Access::ReadOnly, "GetRandomAvatar", GetRandomAvatar},
       {"POST", "analyticsCollector", "", Access::Public, "Collect", [cap](Call& c) { Collect(c, *cap); }},
+      // The device's push registration (the channel's own endpoints are in server/src/push).
+      {"POST", "sendPushToken", "", Access::Session, "SendPushToken", push::SendPushToken},
   };
   // The games: plays, prize lists and answers are for agents; the stores and boosters for anyone.
   routes.insert(routes.end(), {

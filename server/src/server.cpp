@@ -12,6 +12,8 @@
 #include "server/src/log_text.h"
 #include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
+#include "server/src/push/elastic_pool.h"
+#include "server/src/push/push.h"
 #include "server/src/router.h"
 #include "server/src/avatars.h"
 #include "server/src/games.h"
@@ -80,7 +82,9 @@ bool Server::Start(std::string& error) {
   }
   http_ = std::make_unique<httplib::Server>();
   const int threads = options_.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // Held polls keep their thread: room for every push connection besides the REST workers.
+  const size_t queueThreads = static_cast<size_t>(threads) + static_cast<size_t>(options_.maxPushConnections);
+  http_->new_task_queue = [queueThreads] { return new push::ElasticPool(queueThreads); };
   if (!options_.mediaDir.empty()) {
     media_ = MediaFiles::Open(options_.mediaDir, urls_.mediaPath, error);
     if (!media_) return false;
@@ -116,6 +120,16 @@ bool Server::Start(std::string& error) {
   state_->gameRandom =
       std::make_shared<GameRandom>(options_.gameSeed ? *options_.gameSeed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
   router_->state = state_.get();
+  // The push channel, in its own database (held polls never wait on the organisation's).
+  try {
+    push_ = std::make_unique<push::PushService>(PushDbPath(options_), options_.maxPushConnections);
+    pushSessions_ = db_->OpenReader();
+  } catch (const DbError& e) {
+    error = e.what();
+    return false;
+  }
+  state_->push = push_.get();
+  push::InstallEndpoints(*http_, *push_, *router_, *pushSessions_, urls_.basePath + "push/");
   RegisterRoutes(*router_, ApiSettings{options_.passwordIterations, options_.analyticsPerMinute});
   for (const auto& [path, status] : options_.faults) router_->SetFault(path, status);
   for (const auto& [path, body] : options_.bodyFaults) router_->SetBodyFault(path, body);
@@ -166,9 +180,13 @@ bool Server::Start(std::string& error) {
 }
 
 void Server::Stop() {
+  if (push_) push_->Shutdown();  // held polls answer at once, so the workers can be joined
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
   http_.reset();
+  if (state_) state_->push = nullptr;
+  push_.reset();
+  pushSessions_.reset();
 }
 
 std::string Server::PublicOrigin() const {

@@ -32,6 +32,9 @@ class AvatarThumbnails;
 class MediaFiles;
 class Router;
 struct ServerState;
+namespace push {
+class PushService;
+}
 
 class Server {
  public:
@@ -63,6 +66,7 @@ class Server {
   void Answer(const std::string& method, const httplib::Request& req, httplib::Response& res);
   // What requests share (the organisation cache); null before Start().
   ServerState* State() { return state_.get(); }
+  push::PushService* Push() { return push_.get(); }
 
  private:
   Options options_;
@@ -72,6 +76,8 @@ class Server {
   std::unique_ptr<Router> router_;
   std::unique_ptr<MediaFiles> media_;  // with --media-dir
   std::unique_ptr<AvatarThumbnails> thumbnails_;  // with --media-dir
+  std::unique_ptr<push::PushService> push_;  // the push channel, after Start()
+  std::unique_ptr<Database> pushSessions_;     // a reader of the sessions, for topic notifies
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "client/performance/perf_line_templates.h"
-#include "client/performance/performance_standins.h"
+#include "client/media/ui_loading_image.h"
+#include "client/performance/ui_popup_profile.h"
+#include "engine/ui/image.h"
 #include "client/performance/ui_line_gauge.h"
 #include "client/performance/ui_line_player.h"
 #include "client/performance/ui_panel_selection_id.h"

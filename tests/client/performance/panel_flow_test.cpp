@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "client/avatar/avatar_manager.h"
-#include "client/performance/performance_standins.h"
+#include "client/media/ui_loading_image.h"
+#include "client/performance/ui_popup_profile.h"
+#include "engine/ui/image.h"
 #include "client/performance/ui_panel_performance.h"
 #include "client/performance/ui_panel_selection_id.h"
 #include "client/ui/loading_spin_handler.h"

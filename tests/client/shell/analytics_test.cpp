@@ -89,8 +89,8 @@ TEST_F(AnalyticsTest, HitCarriesItsFieldsInOrderWithMappedDimensions) {
   std::sort(hits.begin(), hits.end(), [](const std::string& a, const std::string& b) {
     return a.find("ea=screen") != std::string::npos && b.find("ea=screen") == std::string::npos;
   });
-  // Before login the user's centre, unit and team are the placeholders.
-  EXPECT_EQ(hits[0], "v=1&t=event&tid=UA-1234-5&cid=" + cid + "&cd1=&cd2=&cd3=-1%20&cd11=Ranking&ec=performance&ea=screen%20open");
+  // Before login the user has no centre, unit or team: empty, never the placeholders' "-1 ".
+  EXPECT_EQ(hits[0], "v=1&t=event&tid=UA-1234-5&cid=" + cid + "&cd1=&cd2=&cd3=&cd11=Ranking&ec=performance&ea=screen%20open");
   EXPECT_NE(hits[1].find("&cid=" + cid + "&"), std::string::npos);
 }
 
@@ -115,6 +115,19 @@ TEST_F(AnalyticsTest, IncompleteHitsAreDroppedWithAWarning) {
   ASSERT_TRUE(WaitHits(1));
   app.Driver().Advance(0.2);
   EXPECT_EQ(collector.Hits().size(), 1u);
+}
+
+TEST_F(AnalyticsTest, WithoutACollectionAddressNoHitIsSent) {
+  engine::LogCapture log;
+  const std::string configured = analytics->googleAnalyticsUrl;
+  analytics->googleAnalyticsUrl.clear();
+  analytics->SendGoogleAnalyticEvent("a", "c", {});
+  analytics->googleAnalyticsUrl = configured;
+  analytics->SendGoogleAnalyticEvent("b", "c", {});
+  ASSERT_TRUE(WaitHits(1));
+  app.Driver().Frames(3);
+  EXPECT_EQ(collector.Hits().size(), 1u);
+  EXPECT_EQ(log.CountContaining(engine::LogLevel::Error, " : "), 0);  // no request to "?v=1..." failed
 }
 
 TEST_F(AnalyticsTest, AFailedAnswerIsLoggedWithItsStatus) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "client/scene/push_channel.h"
 #include "engine/core/input.h"
 #include "engine/device/data_folder.h"
 #include "engine/device/device_services.h"
@@ -33,9 +34,13 @@ void AppHarness::Start() {
   engine::audio::Audio::SetBackend(std::move(audio));
   engine::cloud::AnalyticsClient::SetBackend(analytics_);
   engine::cloud::PushClient::Reset();
-  push_ = std::make_shared<engine::cloud::LocalPushBackend>("test-push-token");
-  engine::cloud::PushClient::SetBackend(push_);
   InstallAppServices(assets_, keyboardInput);
+  if (realPush) {
+    httpPush_ = InstallPushChannel(assets_->app, std::nullopt);
+  } else {
+    push_ = std::make_shared<engine::cloud::LocalPushBackend>("test-push-token");
+    engine::cloud::PushClient::SetBackend(push_);
+  }
   auto assets = assets_;
   loop_->LoadScene([assets](engine::Loop& l) { BuildAppScene(l, *assets); });
   driver_ = std::make_unique<engine::testing::Driver>(*loop_);
@@ -43,6 +48,8 @@ void AppHarness::Start() {
 }
 
 void AppHarness::Stop() {
+  engine::cloud::PushClient::SetBackend(nullptr);
+  httpPush_.reset();
   driver_.reset();
   loop_.reset();
   engine::cloud::PushClient::Reset();

@@ -10,6 +10,7 @@
 #include "client/scene/app_scene.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/cloud/analytics_client.h"
+#include "engine/cloud/http_push_backend.h"
 #include "engine/cloud/push_client.h"
 #include "engine/scene/loop.h"
 #include "engine/testing/driver.h"
@@ -21,6 +22,8 @@ class AppHarness {
 
   // Set before Start: the input singleton reads the keyboard, as on a desktop window.
   bool keyboardInput = false;
+  // Set before Start: the reference server's push channel instead of the local one.
+  bool realPush = false;
 
   void Start();
   void Restart();
@@ -31,6 +34,7 @@ class AppHarness {
   engine::audio::RecordingBackend& Audio() { return *audio_; }
   engine::cloud::RecordingAnalyticsBackend& Analytics() { return *analytics_; }
   engine::cloud::LocalPushBackend& Push() { return *push_; }
+  engine::cloud::HttpPushBackend* HttpPush() { return httpPush_.get(); }
   const std::filesystem::path& DataDir() const { return dataDir_; }
   const SceneAssets& Assets() const { return *assets_; }
   // Number of analytics events of that name logged since the start.
@@ -45,4 +49,5 @@ class AppHarness {
   engine::audio::RecordingBackend* audio_ = nullptr;
   std::shared_ptr<engine::cloud::RecordingAnalyticsBackend> analytics_;
   std::shared_ptr<engine::cloud::LocalPushBackend> push_;
+  std::shared_ptr<engine::cloud::HttpPushBackend> httpPush_;
 };

@@ -141,7 +141,10 @@ TEST_F(PerformanceE2E, TheBossNeverGoesBackAMonth) {
     return t->WorldRect().y;  // the lower edge
   };
   EXPECT_LT(bottom("PersonalRanking2") - bottom("personalGaugesRankingContainer"), 60);
-  EXPECT_LT(bottom("LabelActivity") - bottom("IdentityCard"), 60);
+  // Under the last caption row only the profile button, then the card's edge.
+  auto* edit = driver->Find("ButtonEditProfile")->GetComponent<engine::ui::Transform>();
+  EXPECT_LT(bottom("LabelActivity") - (edit->WorldRect().y + edit->WorldRect().height), 60);
+  EXPECT_LT(bottom("ButtonEditProfile") - bottom("IdentityCard"), 60);
 }
 
 TEST_F(PerformanceE2E, AllGaugeFiguresEqualTheDatabase) {
@@ -316,8 +319,7 @@ TEST_F(PerformanceE2E, TheInformationBlockAndCaptionsStayInsideTheirBoxes) {
 
 namespace {
 
-// The information block's picture opens the profile of the player in view (the profile
-// screens' stand-in: name, job and team).
+// The information block's picture opens the profile card of the player in view.
 TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
   Start("AGENT01", true);
   SettlePerformance();
@@ -329,7 +331,7 @@ TEST_F(PerformanceE2E, TheInformationPictureOpensTheProfileOfThePlayerInView) {
   EXPECT_EQ(p->popupProfile->shownId, DataHandler::Instance()->LoadMe()->Id);
   // It reads the player from the server, and closes.
   const std::string name = DataHandler::Instance()->LoadMe()->LoadFullName();
-  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/TextName") == name; }, 5));
+  ASSERT_TRUE(driver->WaitUntil([&] { return driver->TextOf("PopupProfile/Card/fullName") == name; }, 5));
   ASSERT_TRUE(driver->Tap("PopupProfile/Card/ButtonCloseOverlay")) << driver->LastError();
   EXPECT_FALSE(driver->IsVisible("PopupProfile"));
 }

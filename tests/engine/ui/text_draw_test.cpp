@@ -81,6 +81,28 @@ TEST(RichTextTest, SpriteTagsAndMalformedTags) {
   EXPECT_EQ(off.plainText, "<b>raw</b>");
 }
 
+TEST(RichTextTest, EscapedTextShowsItsTagsAsWritten) {
+  RichTextStyle base;
+  base.size = 40;
+  const char* texts[] = {"<size=90>Moi</size>", "<b>gras", "a</noparse><b>b</b>", "x</NOPARSE>y", "<noparse>", "", "Zoé"};
+  for (const char* text : texts) {
+    auto rt = ParseRichText("<b>Pseudo : </b>" + EscapeRichText(text) + " !", base);
+    EXPECT_EQ(rt.plainText, std::string("Pseudo : ") + text + " !") << text;
+    for (size_t r = 1; r < rt.runs.size(); ++r) {
+      EXPECT_FALSE(rt.runs[r].bold) << text;
+      EXPECT_FLOAT_EQ(rt.runs[r].size, 40) << text;
+    }
+  }
+  EXPECT_EQ(EscapeRichText("Zoé > 3"), "Zoé > 3");
+  // A bare font name may hold blanks.
+  auto face = ParseRichText("Équipe : <font=dorvane_semi_bold SDF>Nord", base);
+  ASSERT_EQ(face.runs.size(), 2u);
+  EXPECT_EQ(face.runs[1].font, "dorvane_semi_bold SDF");
+  EXPECT_EQ(face.plainText, "Équipe : Nord");
+  // An unclosed block runs to the end.
+  EXPECT_EQ(ParseRichText("a<noparse><b>b", base).plainText, "a<b>b");
+}
+
 TEST_F(UiFixture, TextPreferredSizesAndStyles) {
   Canvas* canvas = CreateCanvas("Canvas");
   auto* t = Box("Label", canvas->GetTransform(), 0, 0, 300, 100)->Owner()->AddComponent<Text>();

@@ -86,14 +86,15 @@ TEST_F(SessionTest, TokensAreStoredOnlyAsDigests) {
 
 TEST_F(SessionTest, PlayerByIdAndBadIds) {
   const std::string token = Login("AGENT01");
-  Answer ok = Get("api/players/" + std::to_string(IdOf("EQUIPE01")) + "/", token);
+  // The player's own record by id holds every key (another player's leaves the private ones out).
+  Answer ok = Get("api/players/" + std::to_string(IdOf("AGENT01")) + "/", token);
   ASSERT_EQ(ok.status, 200);
   for (const char* key : {"avatar", "birthday", "coins", "customizations", "enabled", "id", "pseudo", "role", "tag",
                           "team", "job", "user", "green_tokens", "blue_tokens", "red_tokens", "purple_tokens",
                           "gold_tokens", "mein_team", "mein_unit", "mein_center", "nb_boosters", "challenge_budget"}) {
     EXPECT_TRUE(ok.body.contains(key)) << key;
   }
-  EXPECT_EQ(ok.body["user"]["username"], "EQUIPE01");
+  EXPECT_EQ(ok.body["user"]["username"], "AGENT01");
   const std::pair<const char*, int> bad[] = {{"abc", 400}, {"0", 400},     {"-3", 400},
                                              {"1.5", 400}, {"99999", 404}, {"123456789012345678901234", 400},
                                              {"%27%20OR%201%3D1", 400}};
