@@ -6,7 +6,7 @@ ifdef CI
 CMAKE_FLAGS += -DPALMARES_WERROR=ON
 endif
 
-.PHONY: all setup configure build test run clean bench
+.PHONY: all setup configure build test run clean bench fuzz
 
 all: build
 
@@ -30,6 +30,10 @@ run: build
 
 bench: build
 	@bash tools/bench.sh $(BUILD_DIR)
+
+# Long fuzzing with clang, libFuzzer, ASan and UBSan (build-fuzz/); see tools/fuzz.sh.
+fuzz: setup
+	@bash tools/fuzz.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-open-sans
   wrk
+  clang libclang-rt-14-dev
   xvfb xauth xdotool
 )
 

@@ -17,7 +17,7 @@ std::string Failure(const HttpResponse* response, const HttpRequest& request, bo
   }
   std::string text = std::to_string(response->statusCode);
   if (!response->reasonPhrase.empty()) text += " " + response->reasonPhrase;
-  if (withBody) text += " : " + response->body;
+  if (withBody) text += " : " + engine::Log::Excerpt(response->body);
   return text;
 }
 

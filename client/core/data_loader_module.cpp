@@ -57,8 +57,8 @@ engine::FrameTask DataLoaderModule::ProcessRequest(std::shared_ptr<HttpRequest> 
 
 std::string DataLoaderModule::FailureDetail(const HttpRequest& request, bool withStatus) {
   if (const HttpResponse* response = request.Response()) {
-    if (withStatus) return std::to_string(response->statusCode) + ":" + response->body;
-    return response->body;
+    if (withStatus) return std::to_string(response->statusCode) + ":" + engine::Log::Excerpt(response->body);
+    return engine::Log::Excerpt(response->body);
   }
   if (request.Exception()) return request.Exception()->message;
   // The engine gives every state without an answer an exception; keep a readable line anyway.
@@ -80,7 +80,7 @@ void DataLoaderModule::SendRequest(HttpMethod _httpMethods, const std::string& _
 void DataLoaderModule::LogParseFailure(const std::string& typeName, const std::string& body,
                                        const std::string& reason) {
   engine::Log::Error("Unable to load " + typeName);
-  engine::Log::Error(body);
+  engine::Log::Error(engine::Log::Excerpt(body));
   // A body that is not JSON, or not of the record's shape, also says why.
   if (!reason.empty() && reason != "the body is JSON null" && reason != "the body is empty")
     engine::Log::Error("JSON reader : " + reason);

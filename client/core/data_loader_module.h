@@ -176,7 +176,7 @@ class DataLoaderModule : public Root::DesignPatterns::GlobalSingleton<DataLoader
     HttpResponse* response = request->Response();
     if (response && response->IsSuccess()) {
       ParsedCallback<T> deliver = [request, onComplete](std::shared_ptr<T> record) {
-        if (!record) engine::Log::Warning("Error on parsing json : " + request->Response()->body);
+        if (!record) engine::Log::Warning("Error on parsing json : " + engine::Log::Excerpt(request->Response()->body));
         if (onComplete) onComplete(std::move(record), request, request->Response());
       };
       auto parse = ParseRequest<T>(request, deliver);

@@ -67,6 +67,14 @@ void DataHandler::Login_AutoLoad(const std::string& _username, const std::string
                             if (_OnComplete) _OnComplete(response);
                             return;
                           }
+                          if (!IsUsableToken(*token->token)) {
+                            // The token itself is never logged, only its size.
+                            engine::Log::Warning("Authentication answered a token that is not usable (" +
+                                                 std::to_string(token->token->size()) +
+                                                 " bytes; at most 256 printable characters); no session opened");
+                            if (_OnComplete) _OnComplete(response);
+                            return;
+                          }
                           self->gameData->Token = *token;
                           if (self->saveModule)
                             self->saveModule->Save(self->SaveKeys().Token, token->token.value_or(""));
@@ -81,7 +89,15 @@ void DataHandler::AutoLogin_AutoLoad() {
     OnLoadDataError.Raise(static_cast<int>(e_ErrorType::EmptyToken));
     return;
   }
-  gameData->Token.token = saveModule->Load<std::string>(SaveKeys().Token, std::string());
+  std::string stored = saveModule->Load<std::string>(SaveKeys().Token, std::string());
+  if (!IsUsableToken(stored)) {
+    // Kept by an older build or damaged: never sent. The user logs in again.
+    engine::Log::Warning("The stored session token is not usable; it is forgotten");
+    saveModule->DeleteEntry(SaveKeys().Token);
+    OnLoadDataError.Raise(static_cast<int>(e_ErrorType::EmptyToken));
+    return;
+  }
+  gameData->Token.token = std::move(stored);
   engine::Ref<DataHandler> self(this);
   LoadData([self](std::optional<std::vector<HttpResponse>> failures) {
     if (self) self->FinishLoad(std::move(failures));
@@ -143,5 +159,5 @@ std::string DataHandler::ResponseText(const HttpResponse* response) {
   if (!response) return "no answer";
   std::string text = std::to_string(response->statusCode);
   if (!response->reasonPhrase.empty()) text += " " + response->reasonPhrase;
-  return text + " : " + response->body;
+  return text + " : " + engine::Log::Excerpt(response->body);
 }

@@ -245,7 +245,7 @@ void DataHandler::Authenticate(const std::string& _Url, const StringDictionary& 
                          if (!self || !_OnComplete) return;
                          if (!response) return _OnComplete(nullptr, nullptr);
                          if (response->IsSuccess()) return _OnComplete(Root::Modules::DataLoader::ReadRecord<T>(response->body), response);
-                         engine::Log::Error("[DEBUG] Error : " + response->body + " => " +
+                         engine::Log::Error("[DEBUG] Error : " + engine::Log::Excerpt(response->body) + " => " +
                                             std::to_string(response->statusCode));
                          _OnComplete(nullptr, response);
                        });

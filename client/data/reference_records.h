@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/core/a_serialization_class.h"
@@ -147,6 +148,18 @@ struct Token : SerializedRecord<Token> {
   std::optional<std::string> token;
   template <class V> void Visit(V& v) { v("token", "token", token); }
 };
+
+// A session token the client keeps and sends in a header: 1 to 256 printable ASCII
+// characters, no space. Anything else a server answers is a failed login: never saved,
+// never sent (a 30 MiB or multi-line "token" would be written to disk and into every header).
+constexpr size_t kMaxTokenLength = 256;
+inline bool IsUsableToken(std::string_view token) {
+  if (token.empty() || token.size() > kMaxTokenLength) return false;
+  for (char c : token) {
+    if (c <= 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
 
 // Placeholders returned by the look-ups when nothing matches (recognised by Id -1).
 Team PlaceholderTeam();

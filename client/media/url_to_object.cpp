@@ -217,7 +217,7 @@ engine::FrameTask UrlToObject::ConvertJsonToText(std::string _jsonUrl, TextCallb
       return;
     }
     std::string detail;
-    if (response) detail = std::to_string(response->statusCode) + ":" + response->body;
+    if (response) detail = std::to_string(response->statusCode) + ":" + engine::Log::Excerpt(response->body);
     else detail = "no answer (" + (r.Exception() ? r.Exception()->message : std::string("none")) + ")";
     engine::Log::Warning("Error on request : " + detail);
     if (_textCallback) _textCallback(std::string());

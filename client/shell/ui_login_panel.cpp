@@ -6,6 +6,7 @@
 #include "client/ui/string_concat_localize.h"
 #include "engine/cloud/analytics_client.h"
 #include "engine/core/log.h"
+#include "engine/json/json.h"
 
 void ui_LoginPanel::OnCreate() {
   dataHandler = DataHandler::Instance();
@@ -78,6 +79,8 @@ void ui_LoginPanel::Login() {
       self->LoginError();
     else if (response->statusCode == 400)
       self->BadLoginError();
+    else if (response->statusCode == 429)
+      self->ThrottledLoginError(response->body);
     else
       self->LoginError();
   });
@@ -111,6 +114,23 @@ void ui_LoginPanel::BadLoginError() {
     popuHandler->DisplayPopup(e_PopupType::Ok, StringConcatLocalize::Localize("ERROR/ERROR_TITLE"),
                               StringConcatLocalize::Localize("ERROR/ERROR_LOGIN_BAD"));
   if (auto* analytics = AnalyticsManager::Instance()) analytics->LogEvent("bad_login_error", "account");
+}
+
+namespace {
+struct DetailAnswer {
+  std::string detail;
+  template <class V> void Visit(V& v) { v("detail", "detail", detail); }
+};
+}  // namespace
+
+void ui_LoginPanel::ThrottledLoginError(const std::string& _body) {
+  EndWaiting();
+  std::string message = StringConcatLocalize::Localize("ERROR/ERROR_LOGIN_THROTTLED");
+  if (auto answer = engine::json::Read<DetailAnswer>(_body); answer && !answer->detail.empty() && answer->detail.size() <= 300)
+    message = answer->detail;
+  if (popuHandler)
+    popuHandler->DisplayPopup(e_PopupType::Ok, StringConcatLocalize::Localize("ERROR/ERROR_TITLE"), message);
+  if (auto* analytics = AnalyticsManager::Instance()) analytics->LogEvent("throttled_login_error", "account");
 }
 
 void ui_LoginPanel::AllDataLoaded() {

@@ -31,6 +31,9 @@ class ui_LoginPanel : public engine::Component {
   void LoginEmpty();
   void LoginError();
   void BadLoginError();
+  // 429: too many failed logins for the name. Shows the server's "detail" (French, bounded),
+  // else the localized text.
+  void ThrottledLoginError(const std::string& _body);
   void AllDataLoaded();
   void LoadDataError(int _StatusCode);
   void UpdateVersionText();

@@ -118,4 +118,12 @@ void LogCapture::Clear() {
   lines_.clear();
 }
 
+std::string Log::Excerpt(std::string_view body, size_t max) {
+  if (body.size() <= max) return std::string(body);
+  size_t cut = max;
+  // Step back over continuation bytes so a multi-byte character is not split.
+  while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(body.substr(0, cut)) + " [... " + std::to_string(body.size()) + " bytes]";
+}
+
 }  // namespace engine

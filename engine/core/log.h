@@ -34,6 +34,12 @@ class Log {
   // The console sink writes "[I] text" / "[W] text" / "[E] text" to stderr.
   static void SetConsoleEnabled(bool enabled);
   static void SetConsoleMinLevel(LogLevel level);
+
+  // What a log line shows of a body from outside (an answer, a file): its first `max`
+  // bytes, cut on a UTF-8 boundary, then " [... N bytes]" when cut. Bodies are logged
+  // through it only: a hostile answer of 30 MiB must not write 30 MiB of log.
+  static constexpr size_t kExcerptBytes = 300;
+  static std::string Excerpt(std::string_view body, size_t max = kExcerptBytes);
 };
 
 // Records every line written while it exists (any thread). Typical use in a test:

@@ -128,8 +128,9 @@ bool EncodeFile(const Entries& entries, const StoreSettings& settings, const std
                 std::string& bytes, std::string& error) {
   Json doc = {{"format", kDocumentFormat}, {"entries", Json::object()}};
   Json& list = doc["entries"];
-  for (const auto& [key, value] : entries) {
-    std::visit([&](const auto& v) { list[key] = v; }, value);
+  for (const auto& entry : entries) {
+    const std::string& key = entry.first;
+    std::visit([&](const auto& v) { list[key] = v; }, entry.second);
   }
   std::string text;
   try {

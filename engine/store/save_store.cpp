@@ -19,10 +19,12 @@ constexpr std::string_view kCorruptSuffix = ".corrupt";
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Reads a whole file. ENOENT is reported as `missing`, anything else as an error.
+// Reads a whole file. ENOENT is reported as `missing`, anything else as an error. Opened
+// without blocking, so that a named pipe or a device in the file's place is refused at
+// once (by the regular-file check) instead of waiting forever for a writer.
 bool ReadBytes(const fs::path& path, std::string& bytes, bool& missing, std::string& error) {
   missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) {
       missing = true;
@@ -138,7 +140,23 @@ Status SaveStore::Write(std::string_view file, const FileRead& before, const Ent
     return Status::Failure("cannot write save file " + path.string() + ": " + failure);
   }
   reported_.erase(path.string());
+  RemoveStaleTemporaries(file);
   return {};
+}
+
+// A process killed during a write leaves its temporary file behind. One store writes a
+// file at a time from the main loop, so once a write of `file` is done no temporary of
+// it is in progress: the others are leftovers.
+void SaveStore::RemoveStaleTemporaries(std::string_view file) const {
+  const std::string prefix = std::string(file) + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && IsTemporaryFileName(name)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 Status SaveStore::SaveValue(std::string_view key, Value value, std::string_view file) {

@@ -20,6 +20,9 @@
 //   stored kind different from the kind asked for) is returned in the
 //   Status/Result and not logged, so the caller logs it at its own level.
 // - A file name is a plain name: no "/", not "." or "..".
+// - Only a regular file is read: a named pipe, a device or a folder in its place is a
+//   failure at once, never a wait. A write that completes removes the temporary files
+//   that earlier writes of the same file left when their process was killed.
 // Not thread-safe: one store is used from the main loop.
 #include <concepts>
 #include <filesystem>
@@ -84,6 +87,7 @@ class SaveStore {
   Status Write(std::string_view file, const FileRead& before, const Entries& entries);
   Status CheckUsable(std::string_view file) const;
   void ReportDamage(const std::filesystem::path& path, const std::string& reason) const;
+  void RemoveStaleTemporaries(std::string_view file) const;
 
   template <class T>
   static Result<T> Convert(const Value& stored, std::string_view key, std::string_view file, T defaultValue);

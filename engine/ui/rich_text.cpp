@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -109,8 +110,17 @@ size_t ParseTag(std::string_view text, Tag& tag) {
   return end + 1;
 }
 
+// A finite number ("nan" and "inf" are not sizes).
 std::optional<float> ParseNumber(std::string_view s) {
   float v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// A sprite index: decimal digits that fit an int ("1.5", "1e3" and "99999999999" are not).
+std::optional<int> ParseIndex(std::string_view s) {
+  int v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
   return v;
@@ -161,15 +171,20 @@ struct Parser {
     std::optional<int> index;
     std::string spriteName;
     if (!tag.value.empty()) {
-      if (auto n = ParseNumber(tag.value)) {
-        index = static_cast<int>(*n);
+      if (auto n = ParseIndex(tag.value)) {
+        index = *n;
+      } else if (ParseNumber(tag.value)) {
+        return true;  // a number that is no index: no sprite
       } else {
         named = SpriteAsset::Get(tag.value);
         asset = named.get();
       }
     }
-    if (auto it = tag.attributes.find("index"); it != tag.attributes.end())
-      if (auto n = ParseNumber(it->second)) index = static_cast<int>(*n);
+    if (auto it = tag.attributes.find("index"); it != tag.attributes.end()) {
+      auto n = ParseIndex(it->second);
+      if (!n) return true;
+      index = *n;
+    }
     if (auto it = tag.attributes.find("name"); it != tag.attributes.end()) spriteName = it->second;
     const media::Sprite* sprite = nullptr;
     if (asset) sprite = !spriteName.empty() ? asset->Find(spriteName) : (index ? asset->At(*index) : nullptr);

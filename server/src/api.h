@@ -16,8 +16,9 @@ struct ApiSettings {
 };
 
 // Who may call a route: with a session token, without one, or with a token on a reader
-// connection beside other requests (GETs that only read).
-enum class Access { Session, Public, ReadOnly };
+// connection beside other requests (GETs that only read), or without one and without the
+// database lock, which the handler takes itself (Call::dbMutex).
+enum class Access { Session, Public, ReadOnly, PublicUnlocked };
 
 struct RouteSpec {
   std::string method;
@@ -44,9 +45,11 @@ bool InScopeOf(Database& db, int64_t playerId, int level, int64_t id);
 void CheckQueryKeys(const Call& call, std::initializer_list<const char*> allowed);
 
 // The handlers, by file.
+class LoginThrottle;
+
 namespace api {
 // api_session.cpp: authentication, the logged-in player, the players collection.
-void Authenticate(Call& call, int iterations);
+void Authenticate(Call& call, int iterations, LoginThrottle& throttle);
 void Me(Call& call);
 void ListPlayers(Call& call);
 void GetPlayer(Call& call);

@@ -69,7 +69,8 @@ struct Collection {
 void ListCollection(Call& call, const Collection& c) {
   std::vector<const char*> allowed = {"search", "enabled", "role"};
   for (auto& l : c.lookups) allowed.push_back(std::get<0>(l));
-  for (const auto& [key, value] : call.req.params) {
+  for (const auto& param : call.req.params) {
+    const std::string& key = param.first;
     if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end()) {
       throw HttpError{400, "unknown parameter \"" + key + "\""};
     }

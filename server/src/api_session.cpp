@@ -4,6 +4,7 @@
 #include "server/src/api.h"
 #include "server/src/avatars.h"
 #include "server/src/crypto.h"
+#include "server/src/login_throttle.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/records.h"
 #include "server/src/text_fold.h"
@@ -22,7 +23,9 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-void Authenticate(Call& call, int iterations) {
+void Authenticate(Call& call, int iterations, LoginThrottle& throttle) {
+  // The router holds no lock here: the database is locked around each use of it only, and
+  // the password hash (the slow part) runs outside, as many at once as there are threads.
   auto username = call.Field("username");
   auto password = call.Field("password");
   const Json refused = {{"non_field_errors", {"Unable to log in with provided credentials."}}};
@@ -30,16 +33,39 @@ void Authenticate(Call& call, int iterations) {
     call.Send(400, refused);
     return;
   }
-  auto stmt = call.db.Prepare("SELECT id, password_hash FROM players WHERE username = ?1 AND enabled = 1");
-  stmt.Bind(1, Upper(*username));
-  if (!stmt.Step() || stmt.IsNull(1) || !VerifyPassword(*password, stmt.Text(1))) {
+  const std::string name = Upper(*username);
+  if (throttle.Refused(name)) {
+    call.Send(429, Json{{"detail", kLoginThrottledDetail}});
+    return;
+  }
+  auto locked = [&] { return call.dbMutex ? std::unique_lock(*call.dbMutex) : std::unique_lock<std::mutex>(); };
+  int64_t player = 0;
+  std::string stored;
+  {
+    auto lock = locked();
+    auto stmt = call.db.Prepare("SELECT id, password_hash FROM players WHERE username = ?1 AND enabled = 1");
+    stmt.Bind(1, name);
+    if (stmt.Step() && !stmt.IsNull(1)) {
+      player = stmt.Int(0);
+      stored = stmt.Text(1);
+    }
+  }
+  // An unknown name (or an account without a password) costs the same hash as a real one,
+  // so the time of the answer does not tell which accounts exist.
+  const bool known = player != 0 && !stored.empty();
+  const bool match = VerifyPassword(*password, known ? stored : DecoyHash(iterations));
+  if (!known || !match) {
+    throttle.Failed(name);
     call.Send(400, refused);
     return;
   }
-  const int64_t player = stmt.Int(0);
+  throttle.Succeeded(name);
   std::string token = NewToken();
-  auto insert = call.db.Prepare("INSERT INTO tokens(token_hash, player_id, created) VALUES (?1, ?2, ?3)");
-  insert.Bind(1, Sha256Hex(token)).Bind(2, player).Bind(3, NowIso()).Run();
+  {
+    auto lock = locked();
+    auto insert = call.db.Prepare("INSERT INTO tokens(token_hash, player_id, created) VALUES (?1, ?2, ?3)");
+    insert.Bind(1, Sha256Hex(token)).Bind(2, player).Bind(3, NowIso()).Run();
+  }
   call.Ok({{"token", token}});
 }
 

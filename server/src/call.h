@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,10 @@ struct Call {
   int meRole = 0;
   std::vector<std::string> args;  // the "{id}" segments of the route, in order
   ServerState* state = nullptr;
+  // Set only on routes that lock the database themselves (the login, whose password hash
+  // runs outside the lock): the handler holds it around each use of `db`. On every other
+  // route the router holds the lock for the whole handler and this is null.
+  std::mutex* dbMutex = nullptr;
 
   // A form field (URL-encoded or multipart body) or a query parameter.
   std::optional<std::string> Field(const std::string& name) const;

@@ -1,5 +1,8 @@
 #include "server/src/crypto.h"
 
+#include <map>
+#include <mutex>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -66,7 +69,32 @@ std::string HashPassword(std::string_view password, int iterations) {
          Hex(hash.data(), hash.size());
 }
 
+namespace {
+std::mutex hookMutex;
+std::function<void()> verifyHook;
+}  // namespace
+
+void SetVerifyPasswordHook(std::function<void()> hook) {
+  std::lock_guard lock(hookMutex);
+  verifyHook = std::move(hook);
+}
+
+const std::string& DecoyHash(int iterations) {
+  static std::mutex mutex;
+  static std::map<int, std::string> hashes;
+  std::lock_guard lock(mutex);
+  auto it = hashes.find(iterations);
+  if (it == hashes.end()) it = hashes.emplace(iterations, HashPassword(NewToken(), iterations)).first;
+  return it->second;
+}
+
 bool VerifyPassword(std::string_view password, std::string_view stored) {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(hookMutex);
+    hook = verifyHook;
+  }
+  if (hook) hook();
   constexpr std::string_view prefix = "pbkdf2_sha256$";
   if (stored.substr(0, prefix.size()) != prefix) return false;
   std::string_view rest = stored.substr(prefix.size());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "server/src/crypto.h"
+#include "server/src/log_text.h"
 #include "server/src/text_fold.h"
 
 namespace palmares::server {
@@ -40,16 +41,21 @@ void Router::Add(const std::string& method, const std::string& key, const std::s
 }
 
 void Router::AddRoute(const std::string& method, const std::string& key, const std::string& pattern,
-                      Handler handler, bool needsToken, bool readOnly) {
+                      Handler handler, bool needsToken, bool readOnly, bool unlocked) {
   std::string prefix = urls_.Full(key);
   if (prefix.empty()) {
     std::fprintf(stderr, "palmares-server: no UrlData path for \"%s\"; route skipped\n", key.c_str());
     return;
   }
   if (prefix.back() != '/') prefix.push_back('/');
-  routes_.push_back({method, prefix, Split(pattern), std::move(handler), needsToken, readOnly});
+  routes_.push_back({method, prefix, Split(pattern), std::move(handler), needsToken, readOnly, unlocked});
   std::stable_sort(routes_.begin(), routes_.end(),
                    [](const Route& a, const Route& b) { return a.prefix.size() > b.prefix.size(); });
+}
+
+void Router::AddUnlocked(const std::string& method, const std::string& key, const std::string& pattern,
+                         Handler handler) {
+  AddRoute(method, key, pattern, std::move(handler), false, false, true);
 }
 
 void Router::AddReadOnly(const std::string& key, const std::string& pattern, Handler handler) {
@@ -229,6 +235,11 @@ void Router::Dispatch(const std::string& method, const std::string& path, const 
     Run(*found, method, readCall, lease.Db());
     return;
   }
+  if (found->unlocked) {
+    call.dbMutex = &dbMutex_;
+    Run(*found, method, call, db_);
+    return;
+  }
   std::lock_guard lock(dbMutex_);
   Run(*found, method, call, db_);
 }
@@ -244,11 +255,12 @@ void Router::Run(const Route& route, const std::string& method, Call& call, Data
   } catch (const HttpError& error) {
     call.Send(error.status, Json{{"detail", error.detail}});
   } catch (const DbError& error) {
-    std::fprintf(stderr, "palmares-server: database error on %s %s: %s\n", method.c_str(), req.path.c_str(),
-                 error.what());
+    std::fprintf(stderr, "palmares-server: database error on %s %s: %s\n", method.c_str(),
+                 EscapedForLog(req.path).c_str(), error.what());
     call.Send(500, Json{{"detail", "internal error"}});
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "palmares-server: error on %s %s: %s\n", method.c_str(), req.path.c_str(), error.what());
+    std::fprintf(stderr, "palmares-server: error on %s %s: %s\n", method.c_str(), EscapedForLog(req.path).c_str(),
+                 error.what());
     call.Send(500, Json{{"detail", "internal error"}});
   }
 }

@@ -25,6 +25,9 @@ class Router {
   // A route whose key the configuration lacks is skipped.
   void Add(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
            bool needsToken = true);
+  // A route without a session whose handler takes Call::dbMutex itself, around its uses of
+  // the database only, so that its slow part (a password hash) holds no lock.
+  void AddUnlocked(const std::string& method, const std::string& key, const std::string& pattern, Handler handler);
   // A GET that only reads: it runs on a reader connection, beside other requests, when
   // readers are open (else like any route).
   void AddReadOnly(const std::string& key, const std::string& pattern, Handler handler);
@@ -50,11 +53,12 @@ class Router {
     Handler handler;
     bool needsToken;
     bool readOnly = false;
+    bool unlocked = false;
   };
   class ReaderLease;
   bool Matches(const Route& route, const std::string& path, std::vector<std::string>& args) const;
   void AddRoute(const std::string& method, const std::string& key, const std::string& pattern, Handler handler,
-                bool needsToken, bool readOnly);
+                bool needsToken, bool readOnly, bool unlocked = false);
   bool Authenticate(Call& call, Database& db) const;
   void Run(const Route& route, const std::string& method, Call& call, Database& db);
 

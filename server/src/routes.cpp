@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "server/src/api.h"
+#include "server/src/login_throttle.h"
 #include "server/src/push/push.h"
 
 namespace palmares::server {
@@ -10,8 +11,10 @@ std::vector<RouteSpec> RouteTable(const ApiSettings& settings) {
   using namespace api;
   const int iterations = settings.passwordIterations;
   auto cap = NewRateCap(settings.analyticsPerMinute);
+  auto throttle = std::make_shared<LoginThrottle>();
   std::vector<RouteSpec> routes = {
-      {"POST", "authenticate", "", Access::Public, "Authenticate", [iterations](Call& c) { Authenticate(c, iterations); }},
+      {"POST", "authenticate", "", Access::PublicUnlocked, "Authenticate",
+       [iterations, throttle](Call& c) { Authenticate(c, iterations, *throttle); }},
       {"GET", "me", "", Access::Session, "Me", Me},
       {"GET", "players", "", Access::Session, "ListPlayers", ListPlayers},
       {"GET", "players", "{id}/", Access::Session, "GetPlayer", GetPlayer},
@@ -77,6 +80,8 @@ void RegisterRoutes(Router& router, const ApiSettings& settings) {
   for (RouteSpec& route : RouteTable(settings)) {
     if (route.access == Access::ReadOnly) {
       router.AddReadOnly(route.key, route.pattern, std::move(route.handler));
+    } else if (route.access == Access::PublicUnlocked) {
+      router.AddUnlocked(route.method, route.key, route.pattern, std::move(route.handler));
     } else {
       router.Add(route.method, route.key, route.pattern, std::move(route.handler), route.access == Access::Session);
     }

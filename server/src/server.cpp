@@ -9,6 +9,7 @@
 
 #include "server/src/api.h"
 #include "server/src/avatar_thumbnail.h"
+#include "server/src/log_text.h"
 #include "server/src/media_files.h"
 #include "server/src/organisation_cache.h"
 #include "server/src/push/elastic_pool.h"
@@ -140,18 +141,22 @@ bool Server::Start(std::string& error) {
   }
 
   Router* router = router_.get();
-  // Media files, for every method, before the routes (and without a session).
-  if (media_) {
-    MediaFiles* media = media_.get();
-    http_->set_pre_routing_handler([router, media](const httplib::Request& req, httplib::Response& res) {
-      if (!media->Owns(req.path)) return httplib::Server::HandlerResponse::Unhandled;
-      bool truncate = false;
-      if (router->AnswerFault(req.path, res, truncate)) return httplib::Server::HandlerResponse::Handled;
-      media->Serve(req, res);
-      if (truncate && res.status == 200) res.body.resize(res.body.size() / 2);
+  // Before the routes, for every method: a path holding a NUL byte names no file and no
+  // endpoint (404, before anything reads it as text); then the media files, without a session.
+  MediaFiles* media = media_.get();
+  http_->set_pre_routing_handler([router, media](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.find('\0') != std::string::npos) {
+      res.status = 404;
+      res.set_content(R"({"detail":"not found"})", "application/json; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
-    });
-  }
+    }
+    if (!media || !media->Owns(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+    bool truncate = false;
+    if (router->AnswerFault(req.path, res, truncate)) return httplib::Server::HandlerResponse::Handled;
+    media->Serve(req, res);
+    if (truncate && res.status == 200) res.body.resize(res.body.size() / 2);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   for (const char* method : {"GET", "POST", "PATCH", "DELETE", "PUT"}) {
     auto handler = [router, m = std::string(method)](const httplib::Request& req, httplib::Response& res) {
       router->Handle(m, req, res);
@@ -162,9 +167,11 @@ bool Server::Start(std::string& error) {
     if (std::string(method) == "DELETE") http_->Delete(".*", handler);
     if (std::string(method) == "PUT") http_->Put(".*", handler);
   }
-  // One line per request, without query, headers or body: no token or password reaches the log.
+  // One line per request, without query, headers or body: no token or password reaches the
+  // log. The path is escaped: a decoded line break in it would otherwise forge a log line.
   http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    std::fprintf(stderr, "%s %s %d\n", EscapedForLog(req.method, 16).c_str(), EscapedForLog(req.path).c_str(),
+                 res.status);
   });
   http_->set_payload_max_length(1 << 20);
 
@@ -199,6 +206,10 @@ std::string Server::BaseUrl() const {
 void Server::SetFault(const std::string& path, int status) {
   if (router_) router_->SetFault(path, status);
   options_.faults[path] = status;
+}
+
+void Server::Answer(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+  if (router_) router_->Handle(method, req, res);
 }
 
 void Server::SetBodyFault(const std::string& path, BadBody body) {

@@ -22,6 +22,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace palmares::server {
@@ -59,6 +61,9 @@ class Server {
   // Makes one endpoint answer 200 with a body that does not read (None clears it).
   void SetBodyFault(const std::string& path, BadBody body);
   const SeedStats& LastSeed() const { return seedStats_; }
+  // Answers one request in process, as the routes would over a socket (no media files, no
+  // log line): for fuzzing the request handling without the network. After Start().
+  void Answer(const std::string& method, const httplib::Request& req, httplib::Response& res);
   // What requests share (the organisation cache); null before Start().
   ServerState* State() { return state_.get(); }
   push::PushService* Push() { return push_.get(); }

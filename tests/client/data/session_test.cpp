@@ -293,3 +293,88 @@ TEST_F(SessionTest, ASuccessWithoutATokenIsNoSessionAndLoadsNothing) {
   EXPECT_FALSE(TokenStored());
   EXPECT_EQ(recorder->Requests().size(), 1u);  // only the authentication
 }
+
+namespace {
+
+// Answers the authentication with the token text of the moment (or, for 500, with a body
+// of that text). One server for every case: a server destroyed while the client keeps its
+// connection alive waits for that connection's timeout.
+struct TokenAnswer {
+  std::mutex mutex;
+  std::string text;
+  int status = 200;
+  void Set(std::string t, int s = 200) {
+    std::lock_guard lock(mutex);
+    text = std::move(t);
+    status = s;
+  }
+};
+
+std::unique_ptr<TestServer> TokenServer(std::shared_ptr<TokenAnswer> answer) {
+  return std::make_unique<TestServer>([answer](httplib::Server& s) {
+    s.Post("/api/authenticate/", [answer](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(answer->mutex);
+      res.status = answer->status;
+      if (answer->status == 200)
+        res.set_content(nlohmann::json{{"token", answer->text}}.dump(), "application/json");
+      else
+        res.set_content(answer->text, "text/html");
+    });
+  });
+}
+
+}  // namespace
+
+// A token the client could not keep and send safely is a failed login: never stored, no load
+// sent with it (before, a 30 MiB token was saved and sent as a header).
+TEST_F(SessionTest, ATokenThatIsNotShortPrintableTextIsAFailedLogin) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"30 MiB", std::string(30u << 20, 'a')},
+      {"257 characters", std::string(257, 'a')},
+      {"a space", "abc def"},
+      {"a line break", "abc\r\nX-Injected: 1"},
+      {"not ASCII", "jeton\xC3\xA9"},
+      {"a control character", std::string("abc\x01" "def")},
+  };
+  auto answer = std::make_shared<TokenAnswer>();
+  recorder = TokenServer(answer);
+  UseServer(recorder->Base());
+  size_t sent = 0;
+  for (const auto& [name, token] : cases) {
+    events = {};
+    answer->Set(token);
+    engine::LogCapture log;
+    Login("AGENT01", "palmares");
+    EXPECT_EQ(events.authCalls, 1) << name;
+    EXPECT_EQ(events.loaded, 0) << name;
+    EXPECT_FALSE(TokenStored()) << name;
+    EXPECT_EQ(recorder->Requests().size(), ++sent) << name;  // only the authentication
+    EXPECT_TRUE(log.AnyContaining("not usable")) << name;
+    EXPECT_FALSE(log.AnyContaining(token)) << name;  // the token is never logged
+    Handler().OnAllDataLoaded.DisconnectAll();
+    Handler().OnLoadDataError.DisconnectAll();
+  }
+  // The longest token that is kept.
+  events = {};
+  answer->Set(std::string(256, 'k'));
+  Login("AGENT01", "palmares");
+  EXPECT_TRUE(TokenStored());
+}
+
+// Six unreadable 30 MiB answers write a few kilobytes of log, not 188 MB: bodies are cut.
+TEST_F(SessionTest, LoggedBodiesAreCut) {
+  auto answer = std::make_shared<TokenAnswer>();
+  answer->Set(std::string(30u << 20, '<'), 500);
+  recorder = TokenServer(answer);
+  UseServer(recorder->Base());
+  engine::LogCapture log;
+  Listen();
+  int answers = 0;
+  for (int i = 0; i < 6; ++i) Handler().Login_AutoLoad("AGENT01", "palmares", [&](HttpResponse*) { ++answers; });
+  ASSERT_TRUE(RunUntil([&] { return answers == 6; }, 60));
+  size_t bytes = 0;
+  for (const auto& line : log.Lines()) bytes += line.text.size();
+  EXPECT_LT(bytes, 6u * 4096) << "log bytes";
+  EXPECT_TRUE(log.AnyContaining("bytes]"));
+  EXPECT_FALSE(TokenStored());
+}

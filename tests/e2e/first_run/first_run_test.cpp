@@ -2,6 +2,8 @@
 // port), driven as a person would: taps, typing, keys and swipes through the event system.
 #include "palmares_source_dir.h"
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <httplib.h>
 
 #include <functional>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "engine/json/json.h"
 #include "engine/media/image.h"
 #include "engine/net/http_client.h"
+#include "tests/support/hostile_server.h"
 #include "engine/platform/host.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_target.h"
@@ -221,6 +224,20 @@ TEST_F(FirstRunTest, WrongPasswordShowsTheBadLoginPopupAndKeepsThePassword) {
   ASSERT_TRUE(d().Tap("ButtonOK"));
   EXPECT_EQ(d().Find("InputPassword")->GetComponent<engine::ui::InputField>()->GetText(), "pas-le-bon");
   EXPECT_EQ(app().EventCount("bad_login_error"), 1);
+  EXPECT_FALSE(HasStoredToken());
+  EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+}
+
+// After five wrong passwords for one name the server refuses it (429) for a while: the
+// popup shows the server's French message, not the network error; nothing is stored.
+TEST_F(FirstRunTest, TooManyFailedLoginsShowTheServersMessage) {
+  httplib::Client client("127.0.0.1", server_->Port());
+  for (int i = 0; i < 5; ++i) client.Post("/api/authenticate/", httplib::Params{{"username", "CENTRE01"}, {"password", "x"}});
+  LogIn("centre01", "palmares");
+  ASSERT_TRUE(Until("Popup")) << d().LastError();
+  EXPECT_EQ(Text("TextTitle"), "Erreur");
+  EXPECT_EQ(Text("TexteInfos"), "Trop de tentatives de connexion pour cet identifiant. Réessayez dans 15 minutes.");
+  EXPECT_EQ(app().EventCount("throttled_login_error"), 1);
   EXPECT_FALSE(HasStoredToken());
   EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
 }
@@ -790,6 +807,57 @@ TEST_F(FirstRunTest, TheTourRedrawnOnlyWhereItChangedGivesTheFullRedrawsPixelsEv
   ASSERT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
   EXPECT_EQ(differing, 0) << "of " << frames << " frames";
   EXPECT_GT(partial, frames / 4) << "of " << frames << " frames";  // the tour exercised partial redraws
+}
+
+}  // namespace
+
+namespace {
+
+// The login screen against a hostile authentication endpoint: for each answer the popup a
+// user would expect, the spinner back to 0, no token stored, the login button usable again.
+TEST(HostileLoginTest, EveryBrokenAnswerShowsItsFrenchErrorAndReleasesTheSpinner) {
+  using namespace testsupport;
+  const std::string network = "Connexion au serveur impossible. Vérifiez votre connexion internet, puis réessayez.";
+  struct Case {
+    const char* name;
+    HostileAction action;
+    std::string message;
+  } cases[] = {
+      {"truncated", [](int fd) { Put(fd, Head(200, "OK", 100) + R"({"token":)"); }, network},
+      {"not JSON", Whole(200, "<html>maintenance</html>"), network},
+      {"wrong shape", Whole(200, R"(["token"])"), network},
+      {"token not text", Whole(200, R"({"token":12})"), network},
+      {"reset", [](int fd) {
+         Put(fd, Head(200, "OK", 100) + "{");
+         linger hard{1, 0};
+         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+       }, network},
+      {"redirect loop", Whole(302, "", "Location: /api/authenticate/\r\n"), network},
+      {"304 without a copy", [](int fd) { Put(fd, "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n"); }, network},
+      {"400", Whole(400, R"({"non_field_errors":["x"]})"), "Identifiant ou mot de passe incorrect."},
+      {"429 without detail", Whole(429, "plus tard"), "Trop de tentatives de connexion. Réessayez dans quelques minutes."},
+      {"500", Whole(500, R"({"detail":"internal error"})"), network},
+      {"503", Whole(503, "<html>busy</html>"), network},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileServer server(c.action);
+    AppHarness app(server.Base() + "api/");
+    app.Start();
+    auto& d = app.Driver();
+    d.SetRealTime(true);
+    ASSERT_TRUE(d.WaitUntil([&] { return d.IsVisible("LoginScreen"); }, 20));
+    d.Frames(1);
+    ASSERT_TRUE(d.Type("InputUsername", "agent01"));
+    ASSERT_TRUE(d.Type("InputPassword", "palmares"));
+    ASSERT_TRUE(d.Tap("LoginButton"));
+    ASSERT_TRUE(d.WaitUntil([&] { return d.IsVisible("Popup"); }, 30)) << d.LastError();
+    d.Frames(1);
+    EXPECT_EQ(d.TextOf("TexteInfos").value_or("<none>"), c.message);
+    EXPECT_EQ(LoadingSpinHandler::Instance()->InstanceWaitingAmount(), 0);
+    EXPECT_FALSE(Root::Modules::Save::SaveModule::Instance()->HasKey(DataHandler::Instance()->SaveKey->Token));
+    EXPECT_FALSE(d.IsVisible("MainScreen"));
+  }
 }
 
 }  // namespace

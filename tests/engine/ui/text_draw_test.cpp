@@ -60,6 +60,20 @@ TEST(RichTextTest, SpriteTagsAndMalformedTags) {
   EXPECT_EQ(ToHtmlRGB(rt.runs[3].sprite->tint), "FFFFFF");
   EXPECT_EQ(rt.runs[4].sprite->sprite.Name(), "icon0");
 
+  // Numbers that are no sprite index pick no sprite (a huge one was cast to int, undefined),
+  // and a size that is not a finite number is no size.
+  const char* noSprite[] = {"<sprite=1.5>", "<sprite=4294967297>", "<sprite=333333333333333335>", "<sprite=-1>",
+                            "<sprite=1e3>", "<sprite=nan>", "<sprite index=1.5>", "<sprite index=99999999999>"};
+  for (const char* text : noSprite) {
+    auto none = ParseRichText(text, base, icons.get());
+    for (const auto& run : none.runs) EXPECT_FALSE(run.sprite) << text;
+  }
+  for (const char* text : {"<size=nan>x", "<size=inf>x", "<size=1e39>x", "<size=nan%>x"}) {
+    auto sized = ParseRichText(text, base);
+    ASSERT_FALSE(sized.runs.empty()) << text;
+    EXPECT_FLOAT_EQ(sized.runs.back().size, base.size) << text;
+  }
+
   // Not tags: shown as written. Unmatched closings vanish.
   auto plain = ParseRichText("1 < 2 <unknown> <color=nope>x</b></size>", base);
   EXPECT_EQ(plain.plainText, "1 < 2 <unknown> <color=nope>x");

@@ -147,7 +147,7 @@ TEST_F(OrganisationTest, TheRouteTableListsWhatTheServerAnswers) {
                      : method == "POST"  ? Post(target, "", {})
                      : method == "PATCH" ? Patch(target, "", Json::object())
                                          : Delete(target, "");
-    if (route.access == Access::Public) {
+    if (route.access == Access::Public || route.access == Access::PublicUnlocked) {
       EXPECT_TRUE(a.status != 401 && a.status != 404 && a.status != 405) << line << " -> " << a.status;
     } else {
       EXPECT_EQ(a.status, 401) << line;
