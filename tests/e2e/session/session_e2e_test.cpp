@@ -72,6 +72,48 @@ class SessionCommand : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return RunClient(args);
   }
+  // "First Last" of a seeded player, as the search results and titles show it.
+  static std::string NameOf(const std::string& user) {
+    auto s = server_->Db().Prepare("SELECT first_name || ' ' || last_name FROM players WHERE username = ?");
+    s.Bind(1, user);
+    return s.Step() ? s.Text(0) : std::string();
+  }
+  static int64_t Count(const std::string& sql) {
+    auto s = server_->Db().Prepare(sql);
+    return s.Step() ? s.Int(0) : -1;
+  }
+  // The login form, the avatar panel closed; then, when asked, the social page shown.
+  static std::string LogIn(const std::string& user, bool toSocialPage = true) {
+    std::string body = "until LoginScreen visible within 20\n"
+                       "type InputUsername " + user + "\n"
+                       "type InputPassword palmares\n"
+                       "tap LoginButton\n"
+                       "until AvatarPanel visible within 30\n"
+                       "until Spinner hidden within 30\n"
+                       "tap AvatarPanelClose\n"
+                       "until AvatarPanel hidden\n";
+    if (toSocialPage) body += "tap FooterToggle4\n"
+                              "until \"Content/Conversation3\" visible within 20\n"
+                              "wait 0.5\n";
+    return body;
+  }
+  // The app headless on the device whose data folder is `device`, through a scenario.
+  ClientRun RunApp(const std::string& device, const std::string& name, const std::string& body) {
+    const std::filesystem::path folder = dataDir / device;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scenario = dataDir / (name + ".scenario");
+    std::ofstream(scenario) << body;
+    return RunClient({"--server", server_->BaseUrl(), "--data-dir", folder.string(), "--headless", "--scenario",
+                      scenario.string(), "--screenshots", (dataDir / "shots").string()},
+                     true);
+  }
+  // A run in progress says it reached a point with a screenshot of that name.
+  bool AwaitShot(const std::string& name) {
+    const std::filesystem::path shot = dataDir / "shots" / (name + ".png");
+    for (int i = 0; i < 1200 && !std::filesystem::exists(shot); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(shot);
+  }
   static palmares::server::Server* server_;
   std::filesystem::path dataDir;
 };
@@ -163,37 +205,11 @@ TEST_F(SessionCommand, TheSplashsPopupSurvivesTheBackKeysQuestion) {
 // finds the message on top of their conversations and in the thread, and accepts the duel;
 // AGENT01, back in the app, reads « Accepté ».
 TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
-  std::string mate;
-  {
-    auto s = server_->Db().Prepare("SELECT first_name || ' ' || last_name FROM players WHERE username = 'AGENT02'");
-    ASSERT_TRUE(s.Step());
-    mate = s.Text(0);
-  }
+  const std::string mate = NameOf("AGENT02");
+  ASSERT_FALSE(mate.empty());
   const std::string text = "Bonjour, un duel la semaine prochaine ?";
-  auto logIn = [&](const char* user) {
-    return "until LoginScreen visible within 20\n"
-           "type InputUsername " + std::string(user) + "\n"
-           "type InputPassword palmares\n"
-           "tap LoginButton\n"
-           "until AvatarPanel visible within 30\n"
-           "until Spinner hidden within 30\n"
-           "tap AvatarPanelClose\n"
-           "until AvatarPanel hidden\n"
-           "tap FooterToggle4\n"
-           "until \"Content/Conversation3\" visible within 20\n"
-           "wait 0.5\n";
-  };
-  auto run = [&](const std::string& name, const std::string& body) {
-    const std::filesystem::path folder = dataDir / name.substr(0, 1);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path scenario = dataDir / (name + ".scenario");
-    std::ofstream(scenario) << body;
-    return RunClient({"--server", server_->BaseUrl(), "--data-dir", folder.string(), "--headless", "--scenario",
-                      scenario.string(), "--screenshots", (dataDir / "shots").string()},
-                     true);
-  };
   // AGENT01: the message, then the duel on next week.
-  ClientRun first = run("a-write", logIn("agent01") +
+  ClientRun first = RunApp("a", "a-write", LogIn("agent01") +
                                        "tap NewMessage\n"
                                        "until \"PanelSocial/SearchPopup\" visible within 10\n"
                                        "until \"Result : " + mate + "\" visible within 20\n"
@@ -223,7 +239,7 @@ TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
                                        "until \"Battle5/StatusPill/Status\" text En attente de l'adversaire within 20\n");
   ASSERT_EQ(first.exitCode, 0) << first.out;
   // AGENT02: the conversation on top, the message in the thread, the duel accepted.
-  ClientRun second = run("b-answer", logIn("agent02") +
+  ClientRun second = RunApp("b", "b-answer", LogIn("agent02") +
                                          "expect \"Conversation3/LastMessageBox/LastMessage\" text " + text + "\n"
                                          "tap \"Content/Conversation3\"\n"
                                          "until Thread visible within 10\n"
@@ -237,7 +253,7 @@ TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
                                          "until \"Battle5/StatusPill/Status\" text Accepté within 20\n");
   ASSERT_EQ(second.exitCode, 0) << second.out;
   // AGENT01 again (signed in from the first run): the duel reads « Accepté ».
-  ClientRun third = run("a-read", "until MainScreen visible within 30\n"
+  ClientRun third = RunApp("a", "a-read", "until MainScreen visible within 30\n"
                                   "until Spinner hidden within 30\n"
                                   "tap FooterToggle4\n"
                                   "until \"Content/Conversation3\" visible within 20\n"
@@ -250,44 +266,17 @@ TEST_F(SessionCommand, TwoAgentsWriteToEachOtherAndDuel) {
 // Live: AGENT02 stays on the social page while AGENT01 writes; the pushed message moves the
 // conversation to the top of AGENT02's list without any reload.
 TEST_F(SessionCommand, AMessageReachesTheOtherClientsOpenSocialPageLive) {
-  std::string mate;
-  {
-    auto s = server_->Db().Prepare("SELECT first_name || ' ' || last_name FROM players WHERE username = 'AGENT02'");
-    ASSERT_TRUE(s.Step());
-    mate = s.Text(0);
-  }
+  const std::string mate = NameOf("AGENT02");
+  ASSERT_FALSE(mate.empty());
   const std::string text = "Message en direct";
-  auto run = [&](const std::string& name, const std::string& body) {
-    const std::filesystem::path folder = dataDir / name;
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path scenario = dataDir / (name + ".scenario");
-    std::ofstream(scenario) << body;
-    return RunClient({"--server", server_->BaseUrl(), "--data-dir", folder.string(), "--headless", "--scenario",
-                      scenario.string(), "--screenshots", (dataDir / "shots").string()},
-                     true);
-  };
-  auto logIn = [](const char* user) {
-    return "until LoginScreen visible within 20\n"
-           "type InputUsername " + std::string(user) + "\n"
-           "type InputPassword palmares\n"
-           "tap LoginButton\n"
-           "until AvatarPanel visible within 30\n"
-           "until Spinner hidden within 30\n"
-           "tap AvatarPanelClose\n"
-           "until AvatarPanel hidden\n"
-           "tap FooterToggle4\n"
-           "until \"Content/Conversation3\" visible within 20\n"
-           "wait 0.5\n";
-  };
   ClientRun reader;
   std::thread watching([&] {
-    reader = run("reader", logIn("agent02") + "shot reader-ready\n"
+    reader = RunApp("reader", "reader", LogIn("agent02") + "shot reader-ready\n"
                            "until \"Conversation3/LastMessageBox/LastMessage\" text " + text + " within 60\n");
   });
   // The writer starts once the reader shows its page.
-  const std::filesystem::path ready = dataDir / "shots" / "reader-ready.png";
-  for (int i = 0; i < 1200 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ClientRun writer = run("writer", logIn("agent01") +
+  const bool ready = AwaitShot("reader-ready");
+  ClientRun writer = RunApp("writer", "writer", LogIn("agent01") +
                                        "tap NewMessage\n"
                                        "until \"Result : " + mate + "\" visible within 20\n"
                                        "tap \"Result : " + mate + "\"\n"
@@ -299,7 +288,63 @@ TEST_F(SessionCommand, AMessageReachesTheOtherClientsOpenSocialPageLive) {
                                        "until \"Conversation3/LastMessageBox/LastMessage\" text Vous : " + text +
                                        " within 20\n");
   watching.join();
-  EXPECT_TRUE(std::filesystem::exists(ready)) << reader.out;
+  EXPECT_TRUE(ready) << reader.out;
+  EXPECT_EQ(writer.exitCode, 0) << writer.out;
+  EXPECT_EQ(reader.exitCode, 0) << reader.out;
+}
+
+// Live, both ways: AGENT02 waits on the home page; AGENT01's message lights the footer's social
+// pill with 1. On the social page the pill gives back all but the duels that wait for AGENT02,
+// the conversation reads unread (bold, with its dot) with the new message; AGENT02 answers in
+// the thread, and AGENT01, who kept the thread open, reads the answer there.
+TEST_F(SessionCommand, AMessageLightsTheHomePillAndTheAnswerReachesTheOpenThread) {
+  const std::string mate = NameOf("AGENT02");
+  ASSERT_FALSE(mate.empty());
+  const std::string text = "Tu as vu le classement ?";
+  const std::string answer = "Oui, on remonte !";
+  const int64_t sent = Count("SELECT COALESCE(MAX(id), 0) + 1 FROM messages");
+  const std::string sentPath = "\"Message" + std::to_string(sent) + "/Bubble/Text\"";
+  const std::string answerPath = "\"Message" + std::to_string(sent + 1) + "/Bubble/Text\"";
+  const int64_t awaiting = Count(
+      "SELECT COUNT(*) FROM battles b JOIN players p ON p.id = b.challenged_player_id "
+      "WHERE b.kind = 'player' AND b.status = 0 AND p.username = 'AGENT02'");
+  ClientRun reader;
+  std::thread watching([&] {
+    reader = RunApp("reader", "reader",
+                    LogIn("agent02", false) +
+                        "expect NotificationPill hidden\n"
+                        "wait 0.5\n"
+                        "shot home-ready\n"
+                        "until \"NotificationPill/notificationNumber\" text 1 within 60\n"
+                        "expect NotificationPill visible\n"
+                        "shot home-pill\n"
+                        "tap FooterToggle4\n"
+                        "until \"Content/Conversation3\" visible within 20\n" +
+                        (awaiting == 0 ? std::string("until NotificationPill hidden within 20\n")
+                                       : "until \"NotificationPill/notificationNumber\" text " +
+                                             std::to_string(awaiting) + " within 20\n") +
+                        "until \"Conversation3/LastMessageBox/LastMessage\" text " + text + " within 20\n"
+                        "expect \"Conversation3/Unread\" visible\n"
+                        "wait 0.8\n"  // the page's slide from home
+                        "tap \"Content/Conversation3\"\n"
+                        "until Thread visible within 10\n"
+                        "until " + sentPath + " text " + text + " within 20\n"
+                        "type MessageInput " + answer + "\n"
+                        "tap SendButton\n"
+                        "until " + answerPath + " text " + answer + " within 20\n");
+  });
+  const bool ready = AwaitShot("home-ready");
+  ClientRun writer = RunApp("writer", "writer", LogIn("agent01") +
+                                                    "tap NewMessage\n"
+                                                    "until \"Result : " + mate + "\" visible within 20\n"
+                                                    "tap \"Result : " + mate + "\"\n"
+                                                    "until Thread visible within 10\n"
+                                                    "type MessageInput " + text + "\n"
+                                                    "tap SendButton\n"
+                                                    "until " + sentPath + " text " + text + " within 20\n"
+                                                    "until " + answerPath + " text " + answer + " within 60\n");
+  watching.join();
+  EXPECT_TRUE(ready) << reader.out;
   EXPECT_EQ(writer.exitCode, 0) << writer.out;
   EXPECT_EQ(reader.exitCode, 0) << reader.out;
 }
