@@ -348,3 +348,41 @@ TEST_F(SessionCommand, AMessageLightsTheHomePillAndTheAnswerReachesTheOpenThread
   EXPECT_EQ(writer.exitCode, 0) << writer.out;
   EXPECT_EQ(reader.exitCode, 0) << reader.out;
 }
+
+// Live: AGENT01 keeps the « Défis » tab open while their team leader, EQUIPE01, sets a
+// challenge for the team from the form; the pushed challenge shows in AGENT01's list.
+TEST_F(SessionCommand, ATeamChallengeReachesTheAgentsOpenChallengesTab) {
+  const std::string name = "Défi de Noël";
+  const std::string card = "\"Challenge" + std::to_string(Count("SELECT COALESCE(MAX(id), 0) + 1 FROM challenges")) +
+                           "/NameBox/Name\"";
+  ClientRun agent;
+  std::thread watching([&] {
+    agent = RunApp("agent", "agent", LogIn("agent01") +
+                                         "tap TabDefis\n"
+                                         "until DefisTab visible within 10\n"
+                                         "wait 0.5\n"
+                                         "shot defis-ready\n"
+                                         "until " + card + " text " + name + " within 60\n");
+  });
+  const bool ready = AwaitShot("defis-ready");
+  ClientRun leader = RunApp("leader", "leader", LogIn("equipe01", false) +
+                                                    "tap FooterToggle4\n"
+                                                    "until NewMessage visible within 20\n"
+                                                    "wait 0.8\n"
+                                                    "tap TabDefis\n"
+                                                    "until NewChallenge visible within 20\n"
+                                                    "wait 0.5\n"
+                                                    "tap NewChallenge\n"
+                                                    "until ChallengeForm visible within 10\n"
+                                                    "type ChallengeName " + name + "\n"
+                                                    "tap \"ChallengeForm/Card/DateSelector/TitleRow/DateIncreaseButton\"\n"
+                                                    "type ChallengeObjective 120\n"
+                                                    "type ChallengeCoins 50\n"
+                                                    "tap CreateChallenge\n"
+                                                    "until ChallengeForm hidden within 20\n"
+                                                    "until " + card + " text " + name + " within 20\n");
+  watching.join();
+  EXPECT_TRUE(ready) << agent.out;
+  EXPECT_EQ(leader.exitCode, 0) << leader.out;
+  EXPECT_EQ(agent.exitCode, 0) << agent.out;
+}
