@@ -386,3 +386,44 @@ TEST_F(SessionCommand, ATeamChallengeReachesTheAgentsOpenChallengesTab) {
   EXPECT_EQ(leader.exitCode, 0) << leader.out;
   EXPECT_EQ(agent.exitCode, 0) << agent.out;
 }
+
+// EQUIPE01 renames the team from the profile editor; AGENT01, a member, then finds the new
+// name on their own profile card, opened from their line of the ranking (without the
+// "Equipe" word the app drops before a team name, as on the home page).
+TEST_F(SessionCommand, ATeamsNewNameShowsOnAMembersProfileCard) {
+  std::string before;
+  {
+    auto s = server_->Db().Prepare(
+        "SELECT t.name FROM teams t JOIN players p ON p.team_id = t.id WHERE p.username = 'EQUIPE01'");
+    ASSERT_TRUE(s.Step());
+    before = s.Text(0);
+  }
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM players a JOIN players b ON a.team_id = b.team_id "
+                  "WHERE a.username = 'EQUIPE01' AND b.username = 'AGENT01'"), 1);
+  std::string erase = "tap teamInput\nkey End\n";
+  for (unsigned char c : before)
+    if ((c & 0xC0) != 0x80) erase += "key Backspace\n";  // one per character
+  ClientRun leader = RunApp("leader", "leader", LogIn("equipe01", false) +
+                                                    "tap FooterToggle1\n"
+                                                    "wait 0.8\n"
+                                                    "tap ButtonEditProfile\n"
+                                                    "until PopupEditProfile visible within 10\n"
+                                                    "expect teamInput text " + before + "\n" + erase +
+                                                    "expect teamInput text \n"
+                                                    "type teamInput Equipe Étoiles\n"
+                                                    "tap ButtonSave\n"
+                                                    "until PopupEditProfile hidden within 20\n"
+                                                    "until LabelTeam text Étoiles within 10\n");
+  ASSERT_EQ(leader.exitCode, 0) << leader.out;
+  ClientRun agent = RunApp("agent", "agent", LogIn("agent01", false) +
+                                                 "tap FooterToggle1\n"
+                                                 "wait 0.8\n"
+                                                 "tap ButtonPersonalRanking\n"
+                                                 "until \"Gauge Me/ButtonProfile\" visible within 20\n"
+                                                 "until Spinner hidden within 20\n"
+                                                 "wait 0.8\n"
+                                                 "tap \"Gauge Me/ButtonProfile\"\n"
+                                                 "until PopupProfile visible within 10\n"
+                                                 "until \"PopupProfile/Card/teamName\" text Équipe : Étoiles within 20\n");
+  EXPECT_EQ(agent.exitCode, 0) << agent.out;
+}
