@@ -97,6 +97,15 @@ class SessionCommand : public ::testing::Test {
                               "wait 0.5\n";
     return body;
   }
+  // From the social page: « Nouveau message », the colleague found by name, the text sent.
+  static std::string WriteTo(const std::string& name, const std::string& text) {
+    return "tap NewMessage\n"
+           "until \"Result : " + name + "\" visible within 20\n"
+           "tap \"Result : " + name + "\"\n"
+           "until Thread visible within 10\n"
+           "type MessageInput " + text + "\n"
+           "tap SendButton\n";
+  }
   // The app headless on the device whose data folder is `device`, through a scenario.
   ClientRun RunApp(const std::string& device, const std::string& name, const std::string& body) {
     const std::filesystem::path folder = dataDir / device;
@@ -277,12 +286,7 @@ TEST_F(SessionCommand, AMessageReachesTheOtherClientsOpenSocialPageLive) {
   // The writer starts once the reader shows its page.
   const bool ready = AwaitShot("reader-ready");
   ClientRun writer = RunApp("writer", "writer", LogIn("agent01") +
-                                       "tap NewMessage\n"
-                                       "until \"Result : " + mate + "\" visible within 20\n"
-                                       "tap \"Result : " + mate + "\"\n"
-                                       "until Thread visible within 10\n"
-                                       "type MessageInput " + text + "\n"
-                                       "tap SendButton\n"
+                                       WriteTo(mate, text) +
                                        "until Spinner hidden within 20\n"
                                        "tap ThreadBack\n"
                                        "until \"Conversation3/LastMessageBox/LastMessage\" text Vous : " + text +
@@ -335,12 +339,7 @@ TEST_F(SessionCommand, AMessageLightsTheHomePillAndTheAnswerReachesTheOpenThread
   });
   const bool ready = AwaitShot("home-ready");
   ClientRun writer = RunApp("writer", "writer", LogIn("agent01") +
-                                                    "tap NewMessage\n"
-                                                    "until \"Result : " + mate + "\" visible within 20\n"
-                                                    "tap \"Result : " + mate + "\"\n"
-                                                    "until Thread visible within 10\n"
-                                                    "type MessageInput " + text + "\n"
-                                                    "tap SendButton\n"
+                                                    WriteTo(mate, text) +
                                                     "until " + sentPath + " text " + text + " within 20\n"
                                                     "until " + answerPath + " text " + answer + " within 60\n");
   watching.join();
