@@ -426,3 +426,49 @@ TEST_F(SessionCommand, ATeamsNewNameShowsOnAMembersProfileCard) {
                                                  "until \"PopupProfile/Card/teamName\" text Équipe : Étoiles within 20\n");
   EXPECT_EQ(agent.exitCode, 0) << agent.out;
 }
+
+// AGENT01 takes a new nickname in the profile editor; AGENT02 targets AGENT01 from the
+// ranking's search and finds it on AGENT01's profile card.
+TEST_F(SessionCommand, ANewNicknameShowsOnTheCardAnotherPlayerOpens) {
+  const std::string star = NameOf("AGENT01");
+  ASSERT_FALSE(star.empty());
+  std::string before;
+  {
+    auto s = server_->Db().Prepare("SELECT COALESCE(pseudo, '') FROM players WHERE username = 'AGENT01'");
+    ASSERT_TRUE(s.Step());
+    before = s.Text(0);
+  }
+  std::string erase = "tap PseudoInput\nkey End\n";
+  for (unsigned char c : before)
+    if ((c & 0xC0) != 0x80) erase += "key Backspace\n";  // one per character
+  ClientRun agent = RunApp("agent", "agent", LogIn("agent01", false) +
+                                                 "tap FooterToggle1\n"
+                                                 "wait 0.8\n"
+                                                 "tap ButtonEditProfile\n"
+                                                 "until PopupEditProfile visible within 10\n" + erase +
+                                                 "expect PseudoInput text \n"
+                                                 "type PseudoInput Étoile du plateau\n"
+                                                 "tap ButtonSave\n"
+                                                 "until PopupEditProfile hidden within 20\n");
+  ASSERT_EQ(agent.exitCode, 0) << agent.out;
+  // Targeted from the search, AGENT01's line is the gold one on top of AGENT02's ranking.
+  ClientRun mate = RunApp("mate", "mate", LogIn("agent02", false) +
+                                              "tap FooterToggle1\n"
+                                              "wait 0.8\n"
+                                              "tap ButtonPersonalRanking\n"
+                                              "until \"Gauge Me/ButtonProfile\" visible within 20\n"
+                                              "until Spinner hidden within 20\n"
+                                              "tap SearchButton\n"
+                                              "until SearchPopup visible\n"
+                                              "until \"Result : " + star + "\" visible within 20\n"
+                                              "wait 0.5\n"
+                                              "tap \"Result : " + star + "\"\n"
+                                              "until SearchPopup hidden within 10\n"
+                                              "until Spinner hidden within 20\n"
+                                              "wait 0.8\n"
+                                              "tap \"Gauge Me/ButtonProfile\"\n"
+                                              "until PopupProfile visible within 10\n"
+                                              "until \"PopupProfile/Card/fullName\" text " + star + " within 20\n"
+                                              "until \"PopupProfile/Card/pseudo\" text Étoile du plateau within 20\n");
+  EXPECT_EQ(mate.exitCode, 0) << mate.out;
+}
