@@ -7,13 +7,15 @@
 //   push_latency_bench [--messages 2000] [--connections 0] [--seconds 60] 2>/dev/null
 //
 // With --connections N it then holds N push polls of N devices for --seconds, 10 % of them
-// pushed to each second, and samples the server's threads, RSS and descriptors every 10 s.
+// pushed to each second, and samples the process's threads, RSS and descriptors every 10 s
+// (the clients' threads included, on glibc's default allocator settings).
 //
 //   push_latency_bench --connect PORT --server-pid PID --connections 1000 --seconds 600
 //
 // runs only that soak, against a palmares-server --seed already listening on 127.0.0.1:PORT, so
 // the server's figures are its own process's: devices, topics and pushes go through the channel's
-// HTTP endpoints (the pushes as DIRECTION's topic notifications).
+// HTTP endpoints (the pushes as DIRECTION's topic notifications). The server's stderr logs
+// every request: send it to a file or /dev/null. Needs `ulimit -n` above twice the connections.
 #include <httplib.h>
 #include <unistd.h>
 
