@@ -15,13 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/common/child_process.h"
-#include "server/src/seed.h"
-#include "server/src/server.h"
+#include "bench/common/demo_server.h"
 
 namespace {
 
@@ -75,31 +75,15 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("palmares-avatar-memory-" + std::to_string(getpid()));
   fs::create_directories(dir);
 
-  palmares::server::Options options;
-  options.port = 0;
-  options.mediaDir = PALMARES_DEMO_MEDIA_DIR;
-  palmares::server::Server server(options);
-  std::string error;
-  if (!server.Open(error)) {
-    std::fprintf(stderr, "avatar_memory_bench: %s\n", error.c_str());
-    return 1;
-  }
-  palmares::server::SeedOrganisation(server.Db(), palmares::server::DemoSeedOptions());
-  if (!server.Start(error)) {
-    std::fprintf(stderr, "avatar_memory_bench: %s\n", error.c_str());
-    return 1;
-  }
-  // The server logs a line per request on stderr: silenced while the children run.
-  std::fflush(stderr);
-  const int savedStderr = dup(STDERR_FILENO);
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+  auto server = bench::StartDemoServer("avatar_memory_bench", PALMARES_DEMO_MEDIA_DIR);
+  if (!server) return 1;
+  std::optional<bench::SilencedStderr> quiet;
+  quiet.emplace();
   bool ok = true;
-  const long once = PeakKb(PALMARES_BIN_DIR, server.BaseUrl(), dir, 0, runs, ok);
-  const long more = PeakKb(PALMARES_BIN_DIR, server.BaseUrl(), dir, 50, runs, ok);
-  server.Stop();
-  if (savedStderr >= 0) dup2(savedStderr, STDERR_FILENO);
-  if (devNull >= 0) close(devNull);
+  const long once = PeakKb(PALMARES_BIN_DIR, server->BaseUrl(), dir, 0, runs, ok);
+  const long more = PeakKb(PALMARES_BIN_DIR, server->BaseUrl(), dir, 50, runs, ok);
+  server->Stop();
+  quiet.reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
 

@@ -22,14 +22,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/common/child_process.h"
+#include "bench/common/demo_server.h"
 #include "palmares_source_dir.h"
-#include "server/src/seed.h"
-#include "server/src/server.h"
 
 namespace {
 
@@ -100,28 +100,15 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("palmares-memory-" + std::to_string(getpid()));
   fs::create_directories(dir);
 
-  palmares::server::Options options;
-  options.port = 0;
 #ifdef PALMARES_DEMO_MEDIA_DIR
-  options.mediaDir = PALMARES_DEMO_MEDIA_DIR;
+  const std::string mediaDir = PALMARES_DEMO_MEDIA_DIR;
+#else
+  const std::string mediaDir;
 #endif
-  palmares::server::Server server(options);
-  std::string error;
-  if (!server.Open(error)) {
-    std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
-    return 1;
-  }
-  palmares::server::SeedOrganisation(server.Db(), palmares::server::DemoSeedOptions());
-  if (!server.Start(error)) {
-    std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
-    return 1;
-  }
-
-  // The server logs a line per request on stderr: silenced while the children run.
-  std::fflush(stderr);
-  const int savedStderr = dup(STDERR_FILENO);
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+  auto server = bench::StartDemoServer("memory_bench", mediaDir);
+  if (!server) return 1;
+  std::optional<bench::SilencedStderr> quiet;
+  quiet.emplace();
   Result bare = Median(runs, [&] { return Run({bin + "/bare_context"}); });
   Result drawn = Median(runs, [&] { return Run({bin + "/bare_context", "--draw"}); });
   Result dateSelector = Median(runs, [&] {
@@ -132,7 +119,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dir / "data", ec);  // a first start every time
     fs::create_directories(dir / "data");
-    return Run({bin + "/palmares", "--server", server.BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
+    return Run({bin + "/palmares", "--server", server->BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
                 "--scenario", (source / "tools/tour.scenario").string(), "--screenshots", (dir / "shots").string()});
   });
   auto themes = [&](int switches) {
@@ -142,15 +129,14 @@ int main(int argc, char** argv) {
       std::error_code ec;
       fs::remove_all(dir / "data", ec);
       fs::create_directories(dir / "data");
-      return Run({bin + "/palmares", "--server", server.BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
+      return Run({bin + "/palmares", "--server", server->BaseUrl(), "--headless", "--data-dir", (dir / "data").string(),
                   "--scenario", scenario.string(), "--screenshots", (dir / "shots").string()});
     });
   };
   Result everyTheme = themes(3);
   Result moreSwitches = themes(23);
-  server.Stop();
-  if (savedStderr >= 0) dup2(savedStderr, STDERR_FILENO);
-  if (devNull >= 0) close(devNull);
+  server->Stop();
+  quiet.reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
 

@@ -237,7 +237,7 @@ engine::SceneObject* BattleCard(engine::SceneObject* list, const Battle& battle,
 }
 
 engine::SceneObject* ChallengeCard(engine::SceneObject* list, const Challenge& challenge, std::function<void()> onMask) {
-  auto* card = perfui::LayoutChild(list, "Challenge" + std::to_string(challenge.Id), 470)->Owner();
+  auto* card = perfui::LayoutChild(list, "Challenge" + std::to_string(challenge.Id), 504)->Owner();
   scene::AddPanel(card, Palette::Surface)->raycastTarget = false;
   ClippedText(card, "Name", 40, 24, challenge.IsWinner ? 600 : 920, 64, challenge.Name, ts::Heading, Palette::Text, true);
   std::string target = "Pour : " + challenge.TargetName;
@@ -257,7 +257,7 @@ engine::SceneObject* ChallengeCard(engine::SceneObject* list, const Challenge& c
   std::string rewards;
   if (challenge.CoinReward > 0) rewards = std::to_string(challenge.CoinReward) + " pièces";
   if (!challenge.Reward.empty()) rewards += (rewards.empty() ? "" : " et ") + challenge.Reward;
-  ClippedText(card, "Rewards", 40, 312, 640, 48, "Récompense : " + (rewards.empty() ? std::string("aucune") : rewards),
+  ClippedText(card, "Rewards", 40, 312, 920, 48, "Récompense : " + (rewards.empty() ? std::string("aucune") : rewards),
               ts::Small, Palette::Text, false);
   if (challenge.IsWinner) {
     auto* badge = engine::ui::CreateUiObject("Winner", card);
@@ -269,7 +269,8 @@ engine::SceneObject* ChallengeCard(engine::SceneObject* list, const Challenge& c
     scene::Label("Text", badge->Owner(), "Vous avez gagné", ts::Small, Palette::TextOnPrimary, true,
                  TextAnchor::MiddleCenter)->raycastTarget = false;
   }
-  SmallButton(card, "Mask", "Masquer", 680, 350, 280, scene::ButtonStyle::Secondary, std::move(onMask));
+  // Under the rewards line, which takes the whole width (a long reward was cut under it).
+  SmallButton(card, "Mask", "Masquer", 680, 384, 280, scene::ButtonStyle::Secondary, std::move(onMask));
   return card;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/toggle.h"
 #include "server/src/push/push_service.h"
-#include "tests/client/shell/app_harness.h"
+#include "tests/client/shell/seeded_app_test.h"
 #include "tests/support/seeded_server.h"
 
 namespace {
@@ -87,22 +87,9 @@ TEST(PushSetUpEvents, TheSettingListenerIsReleasedWhenThePushSetUpGoes) {
 }
 
 // The app on the seeded server with the real push channel.
-class PushChannelTest : public ::testing::Test {
+class PushChannelTest : public SeededAppTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    app_.emplace(server_->BaseUrl());
-    app().realPush = true;
-    app().Start();
-    d().SetRealTime(true);
-  }
-  void TearDown() override { app_.reset(); }
-  AppHarness& app() { return *app_; }
-  engine::testing::Driver& d() { return app().Driver(); }
+  void Prepare(AppHarness& harness) override { harness.realPush = true; }
   bool Until(const std::function<bool()>& condition) { return d().WaitUntil(condition, kNetLimit); }
 
   void LogIn(const char* user) {
@@ -142,11 +129,7 @@ class PushChannelTest : public ::testing::Test {
     if (!d().IsVisible("NotificationPill")) return "";
     return d().TextOf("NotificationPill/notificationNumber").value_or("");
   }
-
-  static palmares::server::Server* server_;
-  std::optional<AppHarness> app_;
 };
-palmares::server::Server* PushChannelTest::server_ = nullptr;
 
 TEST_F(PushChannelTest, AMessageLightsThePillLiveAndTheSocialPageClearsIt) {
   LogIn("agent01");

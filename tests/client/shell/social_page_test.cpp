@@ -14,7 +14,7 @@
 #include "client/shell/ui_footer_social.h"
 #include "engine/ui/page_snap.h"
 #include "engine/ui/text.h"
-#include "tests/client/shell/app_harness.h"
+#include "tests/client/shell/seeded_app_test.h"
 #include "tests/support/seeded_server.h"
 
 namespace {
@@ -86,22 +86,9 @@ TEST(SocialText, TimesAndPeriodsInFrench) {
   EXPECT_EQ(social::Figure(12.5), "12,5");  // a French comma
 }
 
-class SocialPageTest : public ::testing::Test {
+class SocialPageTest : public SeededAppTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    app_.emplace(server_->BaseUrl());
-    app().Start();
-    d().SetRealTime(true);
-  }
-  void TearDown() override { app_.reset(); }
 
-  AppHarness& app() { return *app_; }
-  engine::testing::Driver& d() { return app().Driver(); }
   ui_PanelSocial* Panel() { return app().Loop().FindObjectOfType<ui_PanelSocial>(true); }
   // Shown, with the page's requests answered (a list read again replaces its lines).
   bool Until(const std::string& path, double limit = kNetLimit) {
@@ -144,11 +131,7 @@ class SocialPageTest : public ::testing::Test {
     s.Bind(1, user);
     return s.Step() ? s.Int(0) : 0;
   }
-
-  static palmares::server::Server* server_;
-  std::optional<AppHarness> app_;
 };
-palmares::server::Server* SocialPageTest::server_ = nullptr;
 
 TEST_F(SocialPageTest, AThreadIsReadAnsweredAndKeepsARefusedText) {
   const std::string mate = NameOf("AGENT02");

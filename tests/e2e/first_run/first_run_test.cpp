@@ -36,7 +36,7 @@
 #include "engine/ui/page_snap.h"
 #include "engine/ui/toggle.h"
 #include "tests/support/seeded_server.h"
-#include "tests/client/shell/app_harness.h"
+#include "tests/client/shell/seeded_app_test.h"
 
 namespace {
 
@@ -58,28 +58,16 @@ struct TokenAnswer {
   template <class V> void Visit(V& v) { v("token", "token", token); }
 };
 
-class FirstRunTest : public ::testing::Test {
+class FirstRunTest : public SeededAppTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    app_.emplace(server_->BaseUrl());
-    app().Start();
-    d().SetRealTime(true);
-  }
   void TearDown() override {
-    app_.reset();
+    SeededAppTest::TearDown();
     for (const char* f : {"api/authenticate/", "api/gauges/", "api/me/"}) {
       server_->SetFault(f, 0);
       server_->SetBodyFault(f, palmares::server::BadBody::None);
     }
   }
 
-  AppHarness& app() { return *app_; }
-  engine::testing::Driver& d() { return app().Driver(); }
   // Visible, then one more frame: components of a screen that just opened start
   // (OnStart) in the frame after their activation.
   bool Until(const char* path, double limit = kNetLimit) {
@@ -157,11 +145,7 @@ class FirstRunTest : public ::testing::Test {
     EXPECT_TRUE(b.has_value());
     return b.value_or(Balances{});
   }
-
-  static palmares::server::Server* server_;
-  std::optional<AppHarness> app_;
 };
-palmares::server::Server* FirstRunTest::server_ = nullptr;
 
 TEST_F(FirstRunTest, GoodLoginWithALowerCaseNameReachesTheMainWindowWithTheServersCounts) {
   ASSERT_TRUE(Until("LoginScreen"));

@@ -10,7 +10,7 @@
 #include "engine/json/json.h"
 #include "engine/net/http_client.h"
 #include "engine/ui/input_field.h"
-#include "tests/client/shell/app_harness.h"
+#include "tests/client/shell/seeded_app_test.h"
 #include "tests/support/seeded_server.h"
 
 namespace {
@@ -34,20 +34,8 @@ struct TeamAnswer {
   template <class V> void Visit(V& v) { v("name", "name", name); }
 };
 
-class ProfileE2E : public ::testing::Test {
+class ProfileE2E : public SeededAppTest {
  protected:
-  static void SetUpTestSuite() { server_ = testsupport::StartSeededServer().release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    app_.emplace(server_->BaseUrl());
-    app_->Start();
-    d().SetRealTime(true);
-  }
-  void TearDown() override { app_.reset(); }
-  engine::testing::Driver& d() { return app_->Driver(); }
 
   bool Until(const char* path, double limit = kNetLimit) {
     bool ok = d().WaitUntil([&] { return d().IsVisible(path); }, limit);
@@ -119,11 +107,7 @@ class ProfileE2E : public ::testing::Test {
     if (!get->Response() || get->Response()->statusCode != 200) return std::nullopt;
     return get->Response()->body;
   }
-
-  static palmares::server::Server* server_;
-  std::optional<AppHarness> app_;
 };
-palmares::server::Server* ProfileE2E::server_ = nullptr;
 
 TEST_F(ProfileE2E, AnAgentChangesNicknameAndBirthdayAndTheScreensFollowAlsoAfterARestart) {
   LogInToMain("agent01");
