@@ -7,7 +7,15 @@
 //   push_latency_bench [--messages 2000] [--connections 0] [--seconds 60] 2>/dev/null
 //
 // With --connections N it then holds N push polls of N devices for --seconds, 10 % of them
-// pushed to each second, and samples the server's threads, RSS and descriptors every 10 s.
+// pushed to each second, and samples the process's threads, RSS and descriptors every 10 s
+// (the clients' threads included, on glibc's default allocator settings).
+//
+//   push_latency_bench --connect PORT --server-pid PID --connections 1000 --seconds 600
+//
+// runs only that soak, against a palmares-server --seed already listening on 127.0.0.1:PORT, so
+// the server's figures are its own process's: devices, topics and pushes go through the channel's
+// HTTP endpoints (the pushes as DIRECTION's topic notifications). The server's stderr logs
+// every request: send it to a file or /dev/null. Needs `ulimit -n` above twice the connections.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -50,8 +58,10 @@ void Report(const char* name, std::vector<double> ms) {
   std::printf("%-28s n=%zu  p50 %.2f ms  p99 %.2f ms  max %.2f ms\n", name, ms.size(), at(0.5), at(0.99), ms.back());
 }
 
+std::string gProc = "/proc/self";
+
 long ReadStatus(const char* key) {
-  std::ifstream in("/proc/self/status");
+  std::ifstream in(gProc + "/status");
   std::string line;
   while (std::getline(in, line))
     if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
@@ -60,20 +70,135 @@ long ReadStatus(const char* key) {
 
 long OpenDescriptors() {
   long n = 0;
-  for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++n;
+  for (auto& e : std::filesystem::directory_iterator(gProc + "/fd")) (void)e, ++n;
   return n;
+}
+
+
+// Holds `connections` push polls of as many devices for `seconds`, a tenth of them pushed to
+// each second, and samples the server's threads, RSS and descriptors every 10 s.
+template <class NewDevice, class Subscribe, class PushTo, class Held, class StopServer>
+void Soak(int port, const std::string& agent, int connections, int seconds, NewDevice newDevice, Subscribe subscribe,
+          PushTo pushTo, Held held, StopServer stopServer) {
+  const std::string base = "127.0.0.1";
+  // Many devices, each with a held poll on its own connection (one client thread each).
+  std::vector<std::string> tokens;
+  for (int i = 0; i < connections; ++i) {
+    auto [token, device] = newDevice();
+    subscribe(token, device, "device" + std::to_string(i + 1));
+    tokens.push_back(token);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<long> got{0}, doubled{0};
+  std::vector<std::thread> pollers;
+  for (int i = 0; i < connections; ++i)
+    pollers.emplace_back([&, i] {
+      httplib::Client c(base, port);
+      c.set_read_timeout(40);
+      int64_t after = 0;
+      std::set<int64_t> seen;
+      while (!stop) {
+        auto r = c.Get("/push/poll/?after=" + std::to_string(after) + "&wait=25", {{"Authorization", "Device " + tokens[static_cast<size_t>(i)]}});
+        if (!r || r->status != 200) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          continue;
+        }
+        auto body = Json::parse(r->body);
+        for (auto& m : body["messages"]) {
+          if (!seen.insert(m["id"].get<int64_t>()).second) ++doubled;
+          ++got;
+        }
+        after = body["last_id"];
+      }
+    });
+  std::mt19937 rng(1);
+  long pushed = 0;
+  const auto start = Clock::now();
+  auto sampleAt = start;
+  std::printf("%d held push connections for %d s, 10%% pushed each second, %u hardware threads\n", connections,
+              seconds, std::thread::hardware_concurrency());
+  std::thread meClient([&] {
+    httplib::Client c(base, port);
+    std::vector<double> ms;
+    while (!stop) {
+      auto t0 = Clock::now();
+      c.Get("/api/me/", {{"Authorization", "Token " + agent}});
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Report("Me meanwhile", ms);
+  });
+  auto tick = start;
+  while (Clock::now() - start < std::chrono::seconds(seconds)) {
+    // A tenth of the devices get a push each second.
+    for (int k = 0; k < connections / 10; ++k)
+      pushed += pushTo("device" + std::to_string(1 + rng() % static_cast<unsigned>(connections)));
+    if (Clock::now() >= sampleAt) {
+      std::printf("  t=%3lds  threads %ld  RSS %ld kB  fds %ld  held %d  delivered %ld/%ld\n",
+                  static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()),
+                  ReadStatus("Threads:"), ReadStatus("VmRSS:"), OpenDescriptors(), held(), got.load(), pushed);
+      std::fflush(stdout);
+      sampleAt += std::chrono::seconds(10);
+    }
+    tick += std::chrono::seconds(1);
+    std::this_thread::sleep_until(tick);
+  }
+  // What was pushed last is delivered before the count.
+  const auto drain = Clock::now() + std::chrono::seconds(10);
+  while (got < pushed && Clock::now() < drain) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::printf("  end   threads %ld  RSS %ld kB  fds %ld\n", ReadStatus("Threads:"), ReadStatus("VmRSS:"),
+              OpenDescriptors());
+  stop = true;
+  stopServer();
+  for (auto& t : pollers) t.join();
+  meClient.join();
+  std::printf("  delivered %ld of %ld pushes, %ld doubled\n", got.load(), pushed, doubled.load());
+}
+
+// The soak against a server in its own process.
+int SoakOverHttp(int port, int connections, int seconds) {
+  const std::string base = "127.0.0.1";
+  auto login = [&](const char* user) {
+    httplib::Client c(base, port);
+    auto r = c.Post("/api/authenticate/", httplib::Params{{"username", user}, {"password", "palmares"}});
+    if (!r || r->status != 200) return std::string();
+    return Json::parse(r->body)["token"].get<std::string>();
+  };
+  const std::string direction = login("DIRECTION"), agent = login("AGENT01");
+  if (direction.empty() || agent.empty()) return std::fprintf(stderr, "login failed\n"), 1;
+  httplib::Client setup(base, port);
+  auto newDevice = [&] {
+    auto r = setup.Post("/push/devices/");
+    return std::pair{Json::parse(r->body)["token"].get<std::string>(), int64_t{0}};
+  };
+  auto subscribe = [&](const std::string& token, int64_t, const std::string& topic) {
+    setup.Put("/push/topics/" + topic + "/", {{"Authorization", "Device " + token}}, "", "text/plain");
+  };
+  httplib::Client pusher(base, port);
+  pusher.set_keep_alive(true);
+  pusher.set_tcp_nodelay(true);  // a POST goes out as two writes: no waiting on the delayed ACK
+  const httplib::Headers auth{{"Authorization", "Token " + direction}};
+  auto pushTo = [&](const std::string& topic) {
+    auto r = pusher.Post("/push/topics/" + topic + "/notify/", auth, httplib::Params{{"title", "t"}, {"body", "b"}});
+    return r && r->status == 202 ? Json::parse(r->body)["delivered"].get<int>() : 0;
+  };
+  Soak(port, agent, connections, seconds, newDevice, subscribe, pushTo, [] { return -1; }, [] {});
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int messages = 2000, connections = 0, seconds = 60;
+  int messages = 2000, connections = 0, seconds = 60, connect = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--messages") messages = std::max(20, std::atoi(argv[i + 1]));
     if (a == "--connections") connections = std::max(0, std::atoi(argv[i + 1]));
     if (a == "--seconds") seconds = std::max(10, std::atoi(argv[i + 1]));
+    if (a == "--connect") connect = std::atoi(argv[i + 1]);
+    if (a == "--server-pid") gProc = std::string("/proc/") + argv[i + 1];
   }
+  if (connect > 0) return SoakOverHttp(connect, std::max(1, connections), seconds);
   palmares::server::Options options;
   options.port = 0;
   options.passwordIterations = 1000;
@@ -164,71 +289,17 @@ int main(int argc, char** argv) {
   run("bursts of 20", 20);
 
   if (connections > 0) {
-    // Many devices, each with a held poll on its own connection (one client thread each).
-    std::vector<std::string> tokens(static_cast<size_t>(connections));
-    std::vector<int64_t> devices;
-    for (auto& t : tokens) {
-      t = server.Push()->NewDevice();
-      devices.push_back(*server.Push()->DeviceOfToken(t));
-      server.Push()->SetTopic(devices.back(), "device" + std::to_string(devices.size()), true);
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<long> got{0}, doubled{0};
-    std::vector<std::thread> pollers;
-    for (int i = 0; i < connections; ++i)
-      pollers.emplace_back([&, i] {
-        httplib::Client c(base, server.Port());
-        c.set_read_timeout(40);
-        int64_t after = 0;
-        std::set<int64_t> seen;
-        while (!stop) {
-          auto r = c.Get("/push/poll/?after=" + std::to_string(after) + "&wait=25", {{"Authorization", "Device " + tokens[i]}});
-          if (!r || r->status != 200) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            continue;
-          }
-          auto body = Json::parse(r->body);
-          for (auto& m : body["messages"]) {
-            if (!seen.insert(m["id"].get<int64_t>()).second) ++doubled;
-            ++got;
-          }
-          after = body["last_id"];
-        }
-      });
-    std::mt19937 rng(1);
-    long pushed = 0;
-    const auto start = Clock::now();
-    auto sampleAt = start;
-    std::printf("%d held push connections for %d s, 10%% pushed each second\n", connections, seconds);
-    std::thread meClient([&] {
-      httplib::Client c(base, server.Port());
-      std::vector<double> ms;
-      while (!stop) {
-        auto t0 = Clock::now();
-        c.Get("/api/me/", {{"Authorization", "Token " + agent}});
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Report("Me meanwhile", ms);
-    });
-    while (Clock::now() - start < std::chrono::seconds(seconds)) {
-      // A tenth of the devices get a push each second.
-      for (int k = 0; k < connections / 10; ++k)
-        pushed += server.Push()->QueueForTopic("device" + std::to_string(1 + rng() % devices.size()), {"t", "b"});
-      if (Clock::now() >= sampleAt) {
-        std::printf("  t=%3lds  threads %ld  RSS %ld kB  fds %ld  held %d  delivered %ld/%ld\n",
-                    static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()),
-                    ReadStatus("Threads:"), ReadStatus("VmRSS:"), OpenDescriptors(), server.Push()->Held(), got.load(),
-                    pushed);
-        sampleAt += std::chrono::seconds(10);
-      }
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    stop = true;
-    server.Stop();
-    for (auto& t : pollers) t.join();
-    meClient.join();
-    std::printf("  delivered %ld of %ld pushes, %ld doubled\n", got.load(), pushed, doubled.load());
+    auto newDevice = [&] {
+      std::string t = server.Push()->NewDevice();
+      const int64_t d = *server.Push()->DeviceOfToken(t);
+      return std::pair{t, d};
+    };
+    auto subscribe = [&](const std::string&, int64_t device, const std::string& topic) {
+      server.Push()->SetTopic(device, topic, true);
+    };
+    auto pushTo = [&](const std::string& topic) { return server.Push()->QueueForTopic(topic, {"t", "b"}); };
+    auto held = [&] { return server.Push()->Held(); };
+    Soak(server.Port(), agent, connections, seconds, newDevice, subscribe, pushTo, held, [&] { server.Stop(); });
   }
   engine::cloud::PushClient::SetBackend(nullptr);
   backend.reset();

@@ -1,6 +1,9 @@
 // palmares-server: the reference organisation server.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "server/src/api.h"
@@ -9,9 +12,22 @@
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
+
+// Each held push connection keeps a thread, and glibc gives every thread its own cache of freed
+// chunks and spreads threads over up to eight arenas a core: with a thousand connections the
+// resident size creeps up for many minutes while each thread fills its cache. The allocator
+// reads its tunables only at start, so the server starts itself again, once, with the
+// per-thread caches off and two arenas; a GLIBC_TUNABLES given by the caller is kept as it is.
+void RestartWithBoundedAllocator(char** argv) {
+  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
+  if (::setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.arena_max=2", 1) != 0) return;
+  ::execv("/proc/self/exe", argv);
+  ::unsetenv("GLIBC_TUNABLES");  // exec failed: run on with the defaults
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithBoundedAllocator(argv);
   palmares::server::Options options;
   std::string error;
   bool help = false;
